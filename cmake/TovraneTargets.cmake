@@ -1,0 +1,46 @@
+# Shared build settings and the helpers that every folder's CMakeLists.txt uses.
+
+add_library(tovrane_warnings INTERFACE)
+target_compile_options(tovrane_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(TOVRANE_WERROR)
+  target_compile_options(tovrane_warnings INTERFACE -Werror)
+endif()
+
+if(TOVRANE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# tovrane_library(NAME <target> [DEPS <targets>...])
+# A static library made of every .cpp in the calling folder (not its subfolders).
+function(tovrane_library)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${ARG_NAME} STATIC ${sources})
+    target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE tovrane_warnings)
+  else()
+    # A folder that holds headers only so far.
+    add_library(${ARG_NAME} INTERFACE)
+    target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# tovrane_test(NAME <target> LIBS <targets>... [SOURCES <files>...])
+# A GoogleTest executable made of every *_test.cpp in the calling folder, registered with CTest.
+# Tests find the built connector through the TOVRANE_EXE definition.
+function(tovrane_test)
+  cmake_parse_arguments(ARG "" "NAME" "LIBS;SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  add_executable(${ARG_NAME} ${sources} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main tovrane_warnings)
+  target_compile_definitions(${ARG_NAME} PRIVATE
+      TOVRANE_EXE="$<TARGET_FILE:TovraneConnector>"
+      TOVRANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      TOVRANE_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+  add_dependencies(${ARG_NAME} TovraneConnector)
+  include(GoogleTest)
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
