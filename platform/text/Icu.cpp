@@ -1,0 +1,82 @@
+#include "platform/text/Icu.h"
+
+#include <dlfcn.h>
+#include <unicode/uvernum.h>
+
+#include <bit>
+#include <string>
+
+#include "platform/core/Failure.h"
+#include "platform/core/Utf.h"
+
+namespace TovraneConnector::Platform::Icu {
+
+namespace {
+
+// An opened shared library, closed when the process ends.
+class SharedLibrary {
+ public:
+  explicit SharedLibrary(const std::string& soname)
+      : soname_(soname), handle_(dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    if (handle_ == nullptr) {
+      const char* reason = dlerror();
+      throw Failure("The ICU library " + soname_ + " cannot be loaded" +
+                    (reason != nullptr ? std::string(": ") + reason : std::string()));
+    }
+  }
+  SharedLibrary(const SharedLibrary&) = delete;
+  SharedLibrary& operator=(const SharedLibrary&) = delete;
+  ~SharedLibrary() { dlclose(handle_); }
+
+  void* Symbol(const char* name) const {
+    dlerror();
+    void* address = dlsym(handle_, name);
+    if (address == nullptr) {
+      throw Failure(std::string("The ICU function ") + name + " is missing from " + soname_);
+    }
+    return address;
+  }
+
+ private:
+  std::string soname_;
+  void* handle_;
+};
+
+// The sonames of the ICU version whose headers this build was made with.
+const SharedLibrary& Open(Library library) {
+  if (library == Library::Common) {
+    static const SharedLibrary common("libicuuc.so." U_ICU_VERSION_SHORT);
+    return common;
+  }
+  static const SharedLibrary i18n("libicui18n.so." U_ICU_VERSION_SHORT);
+  return i18n;
+}
+
+}  // namespace
+
+void* Resolve(Library library, const char* versionedName) {
+  return Open(library).Symbol(versionedName);
+}
+
+std::u16string ToUtf16(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  for (char32_t c : DecodeUtf8(utf8)) {
+    if (c < 0x10000) {
+      out.push_back(static_cast<char16_t>(c));
+    } else {
+      c -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    }
+  }
+  return out;
+}
+
+std::string FromUtf16(std::u16string_view utf16) {
+  return Utf16ToUtf8(std::string_view(reinterpret_cast<const char*>(utf16.data()),
+                                      utf16.size() * sizeof(char16_t)),
+                     std::endian::native == std::endian::big);
+}
+
+}  // namespace TovraneConnector::Platform::Icu
