@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the connector (Release) and prints the median start-up time of its offline paths
+# beside /bin/true's, measured in the same run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/bootstrap.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release --target TovraneConnector >/dev/null
+python3 bench/startup.py build/release/TovraneConnector "${1:-500}"
