@@ -1,0 +1,159 @@
+#include "tests/support/ConnectorProcess.h"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace TovraneConnector::Testing {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, int error) {
+  throw std::runtime_error(what + ": " + std::strerror(error));
+}
+
+// Both ends of a pipe, closed when it goes unless released.
+class Pipe {
+ public:
+  Pipe() {
+    if (::pipe2(fds_, O_CLOEXEC) != 0) Fail("Cannot create a pipe", errno);
+  }
+  ~Pipe() {
+    CloseRead();
+    CloseWrite();
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+
+  int Read() const { return fds_[0]; }
+  int Write() const { return fds_[1]; }
+  void CloseRead() { Close(fds_[0]); }
+  void CloseWrite() { Close(fds_[1]); }
+
+ private:
+  static void Close(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  int fds_[2] = {-1, -1};
+};
+
+class FileActions {
+ public:
+  FileActions() {
+    if (int error = ::posix_spawn_file_actions_init(&actions_)) Fail("posix_spawn", error);
+  }
+  ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+
+  void Check(int error) {
+    if (error != 0) Fail("Cannot prepare the child's file actions", error);
+  }
+  posix_spawn_file_actions_t* Get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+// The parent's environment with the requested changes applied, as NAME=value entries.
+std::vector<std::string> ChildEnvironment(const RunOptions& options) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    entries.emplace_back(*entry);
+  }
+  for (const auto& [name, value] : options.environment) {
+    const std::string prefix = name + "=";
+    std::erase_if(entries, [&](const std::string& e) { return e.starts_with(prefix); });
+    if (value) entries.push_back(prefix + *value);
+  }
+  return entries;
+}
+
+std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
+  for (auto& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Drains both pipes until each reaches end of file, so neither child stream can fill up
+// while the other is waited on.
+void ReadBoth(int outFd, int errFd, RunResult& result) {
+  struct pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* sinks[2] = {&result.stdoutBytes, &result.stderrBytes};
+  int open = 2;
+  char buffer[65536];
+  while (open > 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot wait for the child's output", errno);
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) Fail("Cannot read the child's output", errno);
+      if (got == 0) {
+        fds[i].fd = -1;
+        --open;
+      } else {
+        sinks[i]->append(buffer, static_cast<size_t>(got));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::filesystem::path ConnectorPath() { return TOVRANE_SUPPORT_EXE; }
+
+RunResult RunConnector(const std::vector<std::string>& args, const RunOptions& options) {
+  const std::filesystem::path executable =
+      options.executable.empty() ? ConnectorPath() : options.executable;
+  std::vector<std::string> argvTexts{executable.string()};
+  argvTexts.insert(argvTexts.end(), args.begin(), args.end());
+  std::vector<std::string> envTexts = ChildEnvironment(options);
+  std::vector<char*> argv = NullTerminated(argvTexts);
+  std::vector<char*> envp = NullTerminated(envTexts);
+
+  Pipe out;
+  Pipe err;
+  FileActions actions;
+  actions.Check(
+      ::posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0));
+  actions.Check(::posix_spawn_file_actions_adddup2(actions.Get(), out.Write(), STDOUT_FILENO));
+  actions.Check(::posix_spawn_file_actions_adddup2(actions.Get(), err.Write(), STDERR_FILENO));
+  if (options.workingDirectory) {
+    actions.Check(
+        ::posix_spawn_file_actions_addchdir_np(actions.Get(), options.workingDirectory->c_str()));
+  }
+
+  pid_t pid = 0;
+  if (int error = ::posix_spawn(&pid, argv[0], actions.Get(), nullptr, argv.data(), envp.data())) {
+    Fail("Cannot start " + executable.string(), error);
+  }
+  out.CloseWrite();
+  err.CloseWrite();
+
+  RunResult result;
+  ReadBoth(out.Read(), err.Read(), result);
+
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) Fail("Cannot wait for the child", errno);
+  }
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  return result;
+}
+
+}  // namespace TovraneConnector::Testing
