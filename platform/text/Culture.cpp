@@ -23,7 +23,6 @@ using Icu::Library;
 
 // The ICU functions these services use, resolved together on first use.
 struct CultureApi {
-  decltype(&u_errorName) errorName = TOVRANE_ICU_FUNCTION(Library::Common, u_errorName);
   decltype(&u_strToLower) strToLower = TOVRANE_ICU_FUNCTION(Library::Common, u_strToLower);
   decltype(&ucol_open) collatorOpen = TOVRANE_ICU_FUNCTION(Library::I18n, ucol_open);
   decltype(&ucol_close) collatorClose = TOVRANE_ICU_FUNCTION(Library::I18n, ucol_close);
@@ -50,7 +49,7 @@ const CultureApi& Api() {
 
 void Check(UErrorCode status, const char* what) {
   if (U_FAILURE(status)) {
-    throw Failure(std::string("ICU could not ") + what + ": " + Api().errorName(status));
+    throw Failure(std::string("ICU could not ") + what + ": " + Icu::ErrorName(status));
   }
 }
 

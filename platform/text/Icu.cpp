@@ -1,6 +1,7 @@
 #include "platform/text/Icu.h"
 
 #include <dlfcn.h>
+#include <unicode/utypes.h>
 #include <unicode/uvernum.h>
 
 #include <bit>
@@ -56,6 +57,11 @@ const SharedLibrary& Open(Library library) {
 
 void* Resolve(Library library, const char* versionedName) {
   return Open(library).Symbol(versionedName);
+}
+
+std::string ErrorName(int status) {
+  static const auto errorName = TOVRANE_ICU_FUNCTION(Library::Common, u_errorName);
+  return errorName(static_cast<UErrorCode>(status));
 }
 
 std::u16string ToUtf16(std::string_view utf8) {

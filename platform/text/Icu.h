@@ -15,6 +15,9 @@ enum class Library { Common, I18n };
 // or the function cannot be found.
 void* Resolve(Library library, const char* versionedName);
 
+// ICU's name of an error code (a UErrorCode).
+std::string ErrorName(int status);
+
 // UTF-8 as UTF-16 code units (ICU's strings); ill-formed sequences become U+FFFD.
 std::u16string ToUtf16(std::string_view utf8);
 

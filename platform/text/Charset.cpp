@@ -1,0 +1,202 @@
+#include "platform/text/Charset.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/utypes.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Failure.h"
+#include "platform/core/Utf.h"
+#include "platform/text/Icu.h"
+
+namespace TovraneConnector::Platform::Charset {
+
+namespace {
+
+using Icu::Library;
+
+enum class Native { Utf8, Utf16, Utf16Le, Utf16Be, Utf32, Utf32Le, Utf32Be, Latin1, Ascii };
+
+struct NativeName {
+  std::string_view name;
+  Native charset;
+};
+
+// Character sets decoded here, by their IANA names and common aliases (lower case).
+constexpr std::array<NativeName, 17> kNativeNames = {{
+    {"utf-8", Native::Utf8},
+    {"utf8", Native::Utf8},
+    {"unicode-1-1-utf-8", Native::Utf8},
+    {"utf-16", Native::Utf16},
+    {"utf16", Native::Utf16},
+    {"utf-16le", Native::Utf16Le},
+    {"utf-16be", Native::Utf16Be},
+    {"utf-32", Native::Utf32},
+    {"utf32", Native::Utf32},
+    {"utf-32le", Native::Utf32Le},
+    {"utf-32be", Native::Utf32Be},
+    {"iso-8859-1", Native::Latin1},
+    {"iso_8859-1", Native::Latin1},
+    {"latin1", Native::Latin1},
+    {"us-ascii", Native::Ascii},
+    {"ascii", Native::Ascii},
+    {"us", Native::Ascii},
+}};
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf32BeBom{"\x00\x00\xFE\xFF", 4};
+constexpr std::string_view kUtf32LeBom{"\xFF\xFE\x00\x00", 4};
+
+std::optional<Native> FindNative(std::string_view charsetName) {
+  std::string lower(charsetName);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  for (const NativeName& entry : kNativeNames) {
+    if (entry.name == lower) {
+      return entry.charset;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string_view WithoutPrefix(std::string_view bytes, std::string_view prefix) {
+  if (bytes.starts_with(prefix)) {
+    bytes.remove_prefix(prefix.size());
+  }
+  return bytes;
+}
+
+std::string DecodeSingleBytes(std::string_view bytes, char32_t highest) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char byte : bytes) {
+    const char32_t c = static_cast<unsigned char>(byte);
+    AppendUtf8(out, c <= highest ? c : kReplacementCharacter);
+  }
+  return out;
+}
+
+// Decodes a UTF-16 or UTF-32 text whose byte order its byte-order mark gives, big-endian
+// without one (RFC 2781).
+std::string DecodeByMark(std::string_view bytes, std::string_view littleMark,
+                         std::string_view bigMark, std::string (*decode)(std::string_view, bool)) {
+  if (bytes.starts_with(littleMark)) {
+    return decode(bytes.substr(littleMark.size()), false);
+  }
+  return decode(WithoutPrefix(bytes, bigMark), true);
+}
+
+std::string DecodeNative(Native charset, std::string_view bytes) {
+  switch (charset) {
+    case Native::Utf8:
+      return SanitizeUtf8(WithoutPrefix(bytes, kUtf8Bom));
+    case Native::Utf16:
+      return DecodeByMark(bytes, kUtf16LeBom, kUtf16BeBom, &Utf16ToUtf8);
+    case Native::Utf16Le:
+      return Utf16ToUtf8(WithoutPrefix(bytes, kUtf16LeBom), false);
+    case Native::Utf16Be:
+      return Utf16ToUtf8(WithoutPrefix(bytes, kUtf16BeBom), true);
+    case Native::Utf32:
+      return DecodeByMark(bytes, kUtf32LeBom, kUtf32BeBom, &Utf32ToUtf8);
+    case Native::Utf32Le:
+      return Utf32ToUtf8(WithoutPrefix(bytes, kUtf32LeBom), false);
+    case Native::Utf32Be:
+      return Utf32ToUtf8(WithoutPrefix(bytes, kUtf32BeBom), true);
+    case Native::Latin1:
+      return DecodeSingleBytes(bytes, 0xFF);
+    case Native::Ascii:
+      return DecodeSingleBytes(bytes, 0x7F);
+  }
+  return {};
+}
+
+// The ICU converter functions, resolved together on first use.
+struct ConverterApi {
+  decltype(&ucnv_open) open = TOVRANE_ICU_FUNCTION(Library::Common, ucnv_open);
+  decltype(&ucnv_close) close = TOVRANE_ICU_FUNCTION(Library::Common, ucnv_close);
+  decltype(&ucnv_setToUCallBack) setToUCallBack =
+      TOVRANE_ICU_FUNCTION(Library::Common, ucnv_setToUCallBack);
+  decltype(&ucnv_cbToUWriteUChars) writeUChars =
+      TOVRANE_ICU_FUNCTION(Library::Common, ucnv_cbToUWriteUChars);
+  decltype(&ucnv_toUnicode) toUnicode = TOVRANE_ICU_FUNCTION(Library::Common, ucnv_toUnicode);
+};
+
+const ConverterApi& Api() {
+  static const ConverterApi api;
+  return api;
+}
+
+struct ConverterCloser {
+  void operator()(UConverter* converter) const { Api().close(converter); }
+};
+
+// ICU's own substitution writes U+001A for a single bad byte of some legacy character sets;
+// every invalid or unmapped sequence becomes U+FFFD here.
+void SubstituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*,
+                                    int32_t, UConverterCallbackReason reason, UErrorCode* status) {
+  if (reason > UCNV_IRREGULAR) {
+    return;
+  }
+  static const UChar replacement = 0xFFFD;
+  *status = U_ZERO_ERROR;
+  Api().writeUChars(args, &replacement, 1, 0, status);
+}
+
+std::string DecodeWithIcu(std::string_view charsetName, std::string_view bytes) {
+  const ConverterApi& api = Api();
+  const std::string name(charsetName);
+  UErrorCode status = U_ZERO_ERROR;
+  // An empty name would open ICU's default converter.
+  std::unique_ptr<UConverter, ConverterCloser> converter(
+      name.empty() ? nullptr : api.open(name.c_str(), &status));
+  if (converter == nullptr || U_FAILURE(status)) {
+    throw InvalidCharacterSetFailure("The character set \"" + name +
+                                     "\" of the answer is not supported");
+  }
+  api.setToUCallBack(converter.get(), &SubstituteReplacementCharacter, nullptr, nullptr, nullptr,
+                     &status);
+  if (U_FAILURE(status)) {
+    throw Failure(std::string("ICU could not prepare the converter for ") + name + ": " +
+                  Icu::ErrorName(status));
+  }
+
+  std::u16string decoded;
+  std::array<UChar, 16384> chunk;
+  const char* source = bytes.data();
+  const char* const sourceEnd = bytes.data() + bytes.size();
+  do {
+    status = U_ZERO_ERROR;
+    UChar* target = chunk.data();
+    api.toUnicode(converter.get(), &target, chunk.data() + chunk.size(), &source, sourceEnd,
+                  nullptr, true, &status);
+    decoded.append(chunk.data(), target);
+  } while (status == U_BUFFER_OVERFLOW_ERROR);
+  if (U_FAILURE(status)) {
+    throw Failure(std::string("ICU could not decode the answer from ") + name + ": " +
+                  Icu::ErrorName(status));
+  }
+  // A byte-order mark of the character set decodes to U+FEFF at the start.
+  if (!decoded.empty() && decoded.front() == 0xFEFF) {
+    decoded.erase(0, 1);
+  }
+  return Icu::FromUtf16(decoded);
+}
+
+}  // namespace
+
+std::string DecodeToUtf8(std::string_view charsetName, std::string_view bytes) {
+  if (const std::optional<Native> charset = FindNative(charsetName)) {
+    return DecodeNative(*charset, bytes);
+  }
+  return DecodeWithIcu(charsetName, bytes);
+}
+
+}  // namespace TovraneConnector::Platform::Charset
