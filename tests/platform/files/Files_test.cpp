@@ -1,0 +1,219 @@
+#include "platform/files/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/core/Failure.h"
+
+namespace TovraneConnector::Platform::Files {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+// A fresh directory per test, removed afterwards.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "files-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+// Expects `call` to raise a FileAccessFailure whose text holds `path` and `reason`.
+template <typename Call>
+void ExpectAccessFailure(Call call, const std::string& path, const std::string& reason) {
+  try {
+    call();
+    ADD_FAILURE() << "no failure raised";
+  } catch (const FileAccessFailure& failure) {
+    const std::string text = failure.what();
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_NE(text.find(reason), std::string::npos) << text;
+  }
+}
+
+TEST_F(FilesTest, ExistenceRules) {
+  const std::string file = Write("doc.txt", "x");
+  Write("back\\", "a file whose name ends in a backslash");
+  fs::create_directory(dir_ / "sub");
+  fs::create_symlink(dir_ / "doc.txt", dir_ / "link");
+  fs::create_symlink(dir_ / "gone", dir_ / "dangling");
+  fs::create_directory_symlink(dir_ / "sub", dir_ / "dirlink");
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+
+  struct Case {
+    std::string path;
+    bool exists;
+  };
+  const Case cases[] = {
+      {file, true},
+      {Path("link"), true},
+      {"", false},
+      {Path("missing.txt"), false},
+      {Path("sub"), false},
+      {Path("dirlink"), false},
+      {Path("dangling"), false},
+      {Path("fifo"), false},
+      {file + "/", false},
+      {Path("back\\"), false},    // exists on disk, but a trailing "\" is a separator
+      {file + "\0.bak"s, false},  // a NUL must not cut the path short to an existing file
+      {dir_.string() + "/" + std::string(5000, 'a'), false},
+      {file + "/inner", false},
+      {"   ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FileExists(c.path), c.exists);
+  }
+}
+
+TEST_F(FilesTest, RelativePathsStartAtTheWorkingDirectory) {
+  Write("rel.json", "{}");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  const bool exists = FileExists("rel.json");
+  const bool existsDotted = FileExists("./rel.json");
+  const bool missing = FileExists("doc.json");
+  std::string text;
+  EXPECT_NO_THROW(text = ReadAllText("rel.json"));
+  fs::current_path(before);
+  EXPECT_TRUE(exists);
+  EXPECT_TRUE(existsDotted);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(text, "{}");
+}
+
+TEST_F(FilesTest, HiddenBehindAnUnreadableDirectoryIsNotAFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root is not denied by permissions";
+  fs::create_directory(dir_ / "locked");
+  const std::string file = Write("locked/doc.txt", "x");
+  fs::permissions(dir_ / "locked", fs::perms::none);
+  EXPECT_FALSE(FileExists(file));
+  ExpectAccessFailure([&] { ReadAllBytes(file); }, file, "Permission denied");
+}
+
+// One table: the text that ReadAllText gives for each file content.
+TEST_F(FilesTest, TextIsDecodedByItsByteOrderMark) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no mark", "{\"a\": \"\xC3\xA9\"}", "{\"a\": \"\xC3\xA9\"}"},
+      {"utf-8", "\xEF\xBB\xBF{}", "{}"},
+      {"utf-16 le", "\xFF\xFE{\0\xE9\0}\0"s, "{\xC3\xA9}"},
+      {"utf-16 be", "\xFE\xFF\0{\0\xE9\0}"s, "{\xC3\xA9}"},
+      {"utf-32 le", "\xFF\xFE\0\0{\0\0\0\x00\xF6\x01\0"s, "{\xF0\x9F\x98\x80"},
+      {"utf-32 be", "\0\0\xFE\xFF\0\0\0{\0\x01\xF6\x00"s, "{\xF0\x9F\x98\x80"},
+      // FF FE 00 00 is the UTF-32 mark even where UTF-16 LE text starts with U+0000.
+      {"utf-32 le wins", "\xFF\xFE\0\0"s, ""},
+      {"mark only", "\xFE\xFF", ""},
+      {"empty", "", ""},
+      // Without a mark UTF-16 is taken as UTF-8: the zero bytes stay.
+      {"utf-16 without mark", "{\0}\0"s, "{\0}\0"s},
+      {"a mark further in", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
+      // Sequences that are not valid in the chosen encoding become U+FFFD.
+      {"bad utf-8",
+       "a\xFF"
+       "b\xC3",
+       "a" + kFffd + "b" + kFffd},
+      {"bad utf-8 after mark", "\xEF\xBB\xBF\x80", kFffd},
+      {"utf-16 lone surrogate",
+       "\xFF\xFE\x00\xD8"
+       "A\0"s,
+       kFffd + "A"},
+      {"utf-16 odd byte", "\xFE\xFF\0A\0"s, "A" + kFffd},
+      {"utf-32 out of range", "\0\0\xFE\xFF\0\x11\0\0"s, kFffd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadAllText(Write("t.txt", c.bytes)), c.text);
+  }
+}
+
+TEST_F(FilesTest, BytesAreReturnedUnchanged) {
+  std::string bytes = "\xEF\xBB\xBF\0\xFF\r\n"s;
+  for (int i = 0; i < 70000; ++i) bytes.push_back(static_cast<char>(i * 7));
+  EXPECT_EQ(ReadAllBytes(Write("doc.bin", bytes)), bytes);
+  EXPECT_EQ(ReadAllBytes(Write("empty.bin", "")), "");
+}
+
+TEST_F(FilesTest, ReadFailuresNameThePathAndTheReason) {
+  fs::create_directory(dir_ / "sub");
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  const std::string file = Write("doc.txt", "x");
+  for (auto read : {&ReadAllText, &ReadAllBytes}) {
+    ExpectAccessFailure([&] { read(Path("missing.txt")); }, Path("missing.txt"),
+                        "No such file or directory");
+    ExpectAccessFailure([&] { read(Path("sub")); }, Path("sub"), "Is a directory");
+    ExpectAccessFailure([&] { read(Path("fifo")); }, Path("fifo"), "not a regular file");
+    ExpectAccessFailure([&] { read(file + "\0.bak"s); }, file + "\\0.bak", "NUL");
+  }
+}
+
+TEST_F(FilesTest, UnreadableFileFails) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root is not denied by permissions";
+  const std::string file = Write("secret.txt", "x");
+  fs::permissions(file, fs::perms::none);
+  ExpectAccessFailure([&] { ReadAllText(file); }, file, "Permission denied");
+  ExpectAccessFailure([&] { ReadAllBytes(file); }, file, "Permission denied");
+}
+
+TEST_F(FilesTest, FileOverTheLimitFailsBeforeItIsRead) {
+  // Sparse: the size is checked before any byte is read or any buffer is made.
+  const std::string file = Write("huge.bin", "");
+  fs::resize_file(file, static_cast<uintmax_t>(kMaxReadBytes) + 1);
+  ExpectAccessFailure([&] { ReadAllBytes(file); }, file, std::to_string(kMaxReadBytes));
+  ExpectAccessFailure([&] { ReadAllText(file); }, file, std::to_string(kMaxReadBytes));
+}
+
+TEST_F(FilesTest, FileOpenForWritingCannotBeRead) {
+  const std::string file = Write("job.json", "{}");
+  {
+    std::ofstream writer(file, std::ios::app);
+    ASSERT_TRUE(writer.is_open());
+    ExpectAccessFailure([&] { ReadAllText(file); }, file, "in use by another process");
+    ExpectAccessFailure([&] { ReadAllBytes(file); }, file, "in use by another process");
+  }
+  // Once the writer is gone the file reads, and the read holds nothing back that would make
+  // the next writer wait (a non-blocking open would then fail at once).
+  EXPECT_EQ(ReadAllText(file), "{}");
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  EXPECT_EQ(::write(fd, " ", 1), 1);
+  ::close(fd);
+  EXPECT_EQ(ReadAllBytes(file), "{} ");
+}
+
+}  // namespace
+}  // namespace TovraneConnector::Platform::Files
