@@ -14,7 +14,8 @@ namespace TovraneConnector::Platform::Icu {
 
 namespace {
 
-// An opened shared library, closed when the process ends.
+// An opened shared library, kept loaded for the rest of the run: ICU keeps caches that its
+// own globals refer to, and closing it at exit would only strand them.
 class SharedLibrary {
  public:
   explicit SharedLibrary(const std::string& soname)
@@ -27,7 +28,6 @@ class SharedLibrary {
   }
   SharedLibrary(const SharedLibrary&) = delete;
   SharedLibrary& operator=(const SharedLibrary&) = delete;
-  ~SharedLibrary() { dlclose(handle_); }
 
   void* Symbol(const char* name) const {
     dlerror();

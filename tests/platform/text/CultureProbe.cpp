@@ -7,7 +7,6 @@
 //   text_culture_probe icu-use                                    whether ICU is mapped after
 //       the operations that must not need it, then after one that needs it
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -17,6 +16,7 @@
 #include "platform/text/Charset.h"
 #include "platform/text/Culture.h"
 #include "platform/text/Text.h"
+#include "tests/platform/text/ProbeMain.h"
 
 namespace {
 
@@ -72,10 +72,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& failure) {
-    std::cerr << failure.what() << '\n';
-    return 1;
-  }
+  return TovraneConnector::Testing::ProbeMain([&] { return Run(argc, argv); });
 }

@@ -5,23 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ConnectorProcess.h"
+#include "tests/platform/text/LocaleChild.h"
 
 namespace TovraneConnector::Platform::Culture {
 namespace {
 
-// Runs the probe under `locale` (LC_ALL; the other locale variables removed) and returns
-// what it printed.
 std::string Probe(const std::string& locale, const std::vector<std::string>& args) {
-  Testing::RunOptions options;
-  options.executable = TOVRANE_CULTURE_PROBE;
-  options.environment = {{"LANG", std::nullopt},
-                         {"LANGUAGE", std::nullopt},
-                         {"LC_MESSAGES", std::nullopt},
-                         {"LC_ALL", locale}};
-  const Testing::RunResult run = Testing::RunConnector(args, options);
-  EXPECT_EQ(run.exitCode, 0) << run.stderrBytes;
-  return run.stdoutBytes;
+  return Testing::RunUnderLocale(TOVRANE_CULTURE_PROBE, locale, args);
 }
 
 struct PrefixCase {
