@@ -162,7 +162,7 @@ TEST(ModelExtentions, AbsentRecordsRaiseNullAccess) {
   ExpectNullAccess([] { ToContactResult(ApiContact{}); }, "no Type");
 }
 
-ApiContact Contact(const std::string& first, const Text& type) {
+ApiContact Contact(const Text& first, const Text& type) {
   ApiContact contact;
   contact.FirstName = first;
   contact.Type = type;
@@ -173,7 +173,7 @@ TEST(ToContactResultList, ConvertsEveryContactInOrderWhateverTheStatus) {
   ApiContactResult answer;
   answer.Status = false;
   answer.Message = "not looked at";
-  answer.Data = Models::List<ApiContact>{Contact("b", "private"), ApiContact{.Type = "x"},
+  answer.Data = Models::List<ApiContact>{Contact("b", "private"), Contact(std::nullopt, "x"),
                                          Contact("b", "private"), Contact("a", "Shared")};
   const Models::List<Models::ContactResult> list = ToContactResultList(answer);
   ASSERT_EQ(list.size(), 4u);
