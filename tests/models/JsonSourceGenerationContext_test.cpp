@@ -1,0 +1,98 @@
+#include "models/JsonSourceGenerationContext.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "models/ApiModels.h"
+#include "models/Models.h"
+
+namespace TovraneConnector {
+namespace {
+
+using Context = JsonSourceGenerationContext;
+
+TEST(JsonSourceGenerationContext, DefaultIsOneContextWithIndentedWritingOn) {
+  Context& context = Context::Default();
+  EXPECT_EQ(&context, &Context::Default());
+  EXPECT_TRUE(context.Options().writeIndented);
+  EXPECT_FALSE(context.Options().leaveOutNullProperties);
+  EXPECT_EQ(context.Options().maxDepth, 64);
+  // The context works with a copy of the set it was made for.
+  EXPECT_NE(&context.Options(), &context.GeneratedSerializerOptions());
+  EXPECT_TRUE(context.GeneratedSerializerOptions().writeIndented);
+}
+
+TEST(JsonSourceGenerationContext, BuildsEachDescriptionOnceAndSharesIt) {
+  const Context& context = Context::Default();
+  EXPECT_EQ(&context.Result(), &context.Result());
+  EXPECT_EQ(context.IListResult().element, &context.Result());
+  EXPECT_EQ(context.IListString().element, &context.String());
+  const auto& job = context.FaxJob().properties;
+  ASSERT_EQ(job.size(), 5u);
+  EXPECT_EQ(job[0].valueInfo, &context.IListFaxFile());
+  EXPECT_EQ(job[2].valueInfo, &context.IListFaxContact());
+  EXPECT_EQ(context.ApiContactResult().properties[3].valueInfo, &context.IListApiContact());
+  EXPECT_EQ(context.DisplayFaxSetting().properties[3].valueInfo, &context.IListString());
+}
+
+TEST(JsonSourceGenerationContext, GetTypeInfoFindsExactlyTheRegisteredTypes) {
+  const Context& context = Context::Default();
+  using namespace Models;
+  using namespace ApiModels;
+  const std::pair<std::type_index, const JsonTypeInfoBase*> registered[] = {
+      {typeid(Result), &context.Result()},
+      {typeid(List<Result>), &context.IListResult()},
+      {typeid(ReachableResult), &context.ReachableResult()},
+      {typeid(List<ReachableResult>), &context.IListReachableResult()},
+      {typeid(FaxSettings), &context.FaxSettings()},
+      {typeid(List<FaxSettings>), &context.IListFaxSettings()},
+      {typeid(DisplayFaxSetting), &context.DisplayFaxSetting()},
+      {typeid(List<DisplayFaxSetting>), &context.IListDisplayFaxSetting()},
+      {typeid(FaxJob), &context.FaxJob()},
+      {typeid(List<FaxJob>), &context.IListFaxJob()},
+      {typeid(FaxFile), &context.FaxFile()},
+      {typeid(List<FaxFile>), &context.IListFaxFile()},
+      {typeid(FaxContact), &context.FaxContact()},
+      {typeid(List<FaxContact>), &context.IListFaxContact()},
+      {typeid(ConnectorInfo), &context.ConnectorInfo()},
+      {typeid(List<ConnectorInfo>), &context.IListConnectorInfo()},
+      {typeid(KeyValue), &context.KeyValue()},
+      {typeid(List<KeyValue>), &context.IListKeyValue()},
+      {typeid(ContactSettings), &context.ContactSettings()},
+      {typeid(List<ContactSettings>), &context.IListContactSettings()},
+      {typeid(ContactResult), &context.ContactResult()},
+      {typeid(List<ContactResult>), &context.IListContactResult()},
+      {typeid(ApiResult), &context.ApiResult()},
+      {typeid(List<ApiResult>), &context.IListApiResult()},
+      {typeid(ApiContactResult), &context.ApiContactResult()},
+      {typeid(List<ApiContactResult>), &context.IListApiContactResult()},
+      {typeid(ApiContact), &context.ApiContact()},
+      {typeid(List<ApiContact>), &context.IListApiContact()},
+  };
+  for (const auto& [type, info] : registered) {
+    SCOPED_TRACE(type.name());
+    EXPECT_EQ(context.GetTypeInfo(type), info);
+  }
+  // Value types, the list of text and types that merely resemble a registered one.
+  const std::type_index others[] = {
+      typeid(int32_t),
+      typeid(bool),
+      typeid(std::string),
+      typeid(Platform::Guid),
+      typeid(List<std::string>),
+      typeid(std::optional<Result>),
+      typeid(std::vector<Result>),
+      typeid(std::optional<List<Result>>),
+  };
+  for (const auto& type : others) {
+    SCOPED_TRACE(type.name());
+    EXPECT_EQ(context.GetTypeInfo(type), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace TovraneConnector
