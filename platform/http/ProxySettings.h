@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace TovraneConnector::Platform::Http {
+
+// The proxy for one request and the hosts that bypass it, both as libcurl takes them. An
+// empty `proxy` means a direct connection; an empty `noProxy` means no host bypasses.
+struct ProxyChoice {
+  std::string proxy;
+  std::string noProxy;
+
+  friend bool operator==(const ProxyChoice&, const ProxyChoice&) = default;
+};
+
+// Looks up one environment variable; nullopt when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+
+// The system's proxy configuration for an address of `scheme` ("http" or "https"):
+// http_proxy / HTTP_PROXY for http, https_proxy / HTTPS_PROXY for https, then all_proxy /
+// ALL_PROXY; the bypass list from no_proxy / NO_PROXY. The lower-case name wins, empty
+// values count as unset. HTTP_PROXY is ignored in a CGI process (GATEWAY_INTERFACE set),
+// where a request's "Proxy" header would arrive in it.
+ProxyChoice ChooseProxy(std::string_view scheme, const EnvironmentLookup& lookup);
+
+// ChooseProxy over the process's environment.
+ProxyChoice ChooseProxy(std::string_view scheme);
+
+}  // namespace TovraneConnector::Platform::Http

@@ -1,0 +1,484 @@
+#include "platform/http/HttpClient.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/Failure.h"
+#include "platform/http/FormBody.h"
+#include "platform/http/MultipartBody.h"
+#include "platform/http/Redirect.h"
+#include "tests/standin/ScopedEnvironment.h"
+#include "tests/standin/StandIn.h"
+
+namespace TovraneConnector::Platform::Http {
+namespace {
+
+using Testing::RecordedRequest;
+using Testing::ScopedEnvironment;
+using Testing::StandIn;
+using Testing::StandInAnswer;
+using namespace std::chrono_literals;
+
+StandInAnswer Redirect(int status, std::string location,
+                       std::vector<std::pair<std::string, std::string>> extra = {}) {
+  StandInAnswer answer;
+  answer.status = status;
+  answer.reason = "Moved";
+  answer.headers = {{"Location", std::move(location)}};
+  for (auto& header : extra) answer.headers.push_back(std::move(header));
+  return answer;
+}
+
+RequestBody SmallForm() { return MakeFormBody({{"Username", "u"}, {"Password", "secret"}}); }
+
+std::string Head(const RecordedRequest& request) {
+  return request.raw.substr(0, request.raw.size() - request.body.size());
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  ScopedEnvironment environment_;
+  StandIn server_;
+  HttpClient client_;
+};
+
+TEST_F(HttpClientTest, RequestsCarryOnlyHostContentTypeAndContentLength) {
+  MultipartBody multipart("ffffffff-ffff-ffff-ffff-ffffffffffff");
+  multipart.AddText("Numbers1", "0");
+  multipart.AddFile("Files0", "a.txt", "abc");
+  // Past 1 MiB libcurl would send "Expect: 100-continue" and hold the body back.
+  MultipartBody large("b");
+  large.AddFile("Files0", "big.bin", std::string(3 << 20, '\x01'));
+  const RequestBody bodies[] = {SmallForm(), std::move(multipart).Build(),
+                                std::move(large).Build()};
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(server_.Port()) + "\r\n";
+  for (const RequestBody& body : bodies) {
+    SCOPED_TRACE(body.ContentType());
+    const HttpResponse response = client_.Post(server_.Url("/REST/Fax_SendFax/json2"), body);
+    EXPECT_EQ(response.statusCode, 200);
+    const RecordedRequest request = server_.Requests().back();
+    EXPECT_EQ(request.raw, "POST /REST/Fax_SendFax/json2 HTTP/1.1\r\n" + host +
+                               "Content-Type: " + body.ContentType() + "\r\nContent-Length: " +
+                               std::to_string(body.Length()) + "\r\n\r\n" + body.ToBytes());
+  }
+}
+
+TEST_F(HttpClientTest, TargetKeepsDoubleSlashesAndTheQuery) {
+  client_.Post(server_.Url("/REST//Fax_SendFax/json2?x=1"), SmallForm());
+  EXPECT_EQ(server_.Requests().at(0).target, "/REST//Fax_SendFax/json2?x=1");
+}
+
+TEST_F(HttpClientTest, AnswerIsHeldWholeWithStatusReasonAndType) {
+  StandInAnswer answer;
+  answer.status = 201;
+  answer.reason = "Very Fine Indeed";
+  answer.headers = {{"Content-Type", "text/plain; charset=iso-8859-1"}};
+  answer.body = std::string("caf\xE9\0x", 6);
+  server_.Script({answer});
+  const HttpResponse response = client_.Post(server_.Url("/a"), SmallForm());
+  EXPECT_EQ(response.statusCode, 201);
+  EXPECT_EQ(response.reasonPhrase, "Very Fine Indeed");
+  EXPECT_EQ(response.contentType, "text/plain; charset=iso-8859-1");
+  EXPECT_EQ(response.body, answer.body);
+  EXPECT_EQ(response.ReadAsText(), std::string("caf\xC3\xA9\0x", 7));
+}
+
+TEST_F(HttpClientTest, SuccessTestOfTheStatus) {
+  struct Case {
+    int status;
+    std::string reason;
+    bool success;
+  };
+  const Case cases[] = {{200, "OK", true},  {204, "No Content", true},
+                        {299, "Odd", true}, {300, "Multiple Choices", false},
+                        {404, "", false},   {500, "Internal Server Error", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    StandInAnswer answer;
+    answer.status = c.status;
+    answer.reason = c.reason;
+    answer.body = "{\"Password\":\"secret\"}";
+    if (c.status == 204) answer.body.clear();
+    server_.Script({answer});
+    const HttpResponse response = client_.Post(server_.Url("/a"), SmallForm());
+    EXPECT_EQ(response.statusCode, c.status);
+    EXPECT_EQ(response.reasonPhrase, c.reason);
+    if (c.success) {
+      EXPECT_NO_THROW(response.EnsureSuccessStatusCode());
+      continue;
+    }
+    try {
+      response.EnsureSuccessStatusCode();
+      ADD_FAILURE() << "no failure";
+    } catch (const HttpStatusFailure& failure) {
+      const std::string text = failure.what();
+      EXPECT_NE(text.find(std::to_string(c.status) + " (" + c.reason + ")"), std::string::npos)
+          << text;
+      EXPECT_EQ(text.find("secret"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(HttpClientTest, ShortReasonLinesGiveAnEmptyReason) {
+  StandInAnswer answer;
+  answer.raw = "HTTP/1.1 404\r\nContent-Length: 0\r\n\r\n";
+  server_.Script({answer});
+  EXPECT_EQ(client_.Post(server_.Url("/a"), SmallForm()).reasonPhrase, "");
+}
+
+TEST_F(HttpClientTest, SeeOtherFamilyRepeatsAsGetWithoutBody) {
+  for (const int status : {300, 301, 302, 303}) {
+    SCOPED_TRACE(status);
+    StandIn target;
+    server_.Script({Redirect(status, target.Url("/next"))});
+    const HttpResponse response = client_.Post(server_.Url("/first"), SmallForm());
+    EXPECT_EQ(response.statusCode, 200);
+    ASSERT_EQ(target.Requests().size(), 1u);
+    const RecordedRequest get = target.Requests()[0];
+    EXPECT_EQ(get.raw, "GET /next HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(target.Port()) +
+                           "\r\n\r\n");
+  }
+}
+
+TEST_F(HttpClientTest, TemporaryAndPermanentRedirectsRepeatThePostWithItsBody) {
+  MultipartBody multipart("b");
+  multipart.AddFile("Files0", "d.bin", std::string(200'000, 'z'));
+  const RequestBody body = std::move(multipart).Build();
+  for (const int status : {307, 308}) {
+    SCOPED_TRACE(status);
+    StandIn target;
+    server_.Script({Redirect(status, target.Url("/again"))});
+    client_.Post(server_.Url("/first"), body);
+    const RecordedRequest first = server_.Requests().back();
+    ASSERT_EQ(target.Requests().size(), 1u);
+    const RecordedRequest again = target.Requests()[0];
+    EXPECT_EQ(again.method, "POST");
+    EXPECT_EQ(again.target, "/again");
+    EXPECT_EQ(again.HeaderNames(),
+              (std::vector<std::string>{"Host", "Content-Type", "Content-Length"}));
+    EXPECT_EQ(again.body, body.ToBytes());
+    EXPECT_EQ(again.body, first.body);
+  }
+}
+
+TEST_F(HttpClientTest, GetStaysGetAfterALaterTemporaryRedirect) {
+  server_.Script({Redirect(302, "/b"), Redirect(307, "/c")});
+  client_.Post(server_.Url("/a"), SmallForm());
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[2].method, "GET");
+  EXPECT_EQ(requests[2].target, "/c");
+  EXPECT_EQ(requests[2].body, "");
+}
+
+TEST_F(HttpClientTest, RelativeLocationsResolveAgainstTheAddressJustUsed) {
+  const std::string authority = "127.0.0.1:" + std::to_string(server_.Port());
+  const std::pair<std::string, std::string> cases[] = {
+      {"/other", "/other"},
+      {"next", "/dir/next"},
+      {"../up?x=1", "/up?x=1"},
+      {"?q=2", "/dir/page?q=2"},
+      {"//" + authority + "/abs", "/abs"},
+      {"http://" + authority + "/full", "/full"},
+      {"#part", "/dir/page?q=1"},
+      {"not a url", "/dir/not%20a%20url"},
+  };
+  for (const auto& [location, expected] : cases) {
+    SCOPED_TRACE(location);
+    server_.Script({Redirect(302, location)});
+    const size_t before = server_.RequestCount();
+    client_.Post(server_.Url("/dir/page?q=1"), SmallForm());
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), before + 2);
+    EXPECT_EQ(requests.back().target, expected);
+  }
+}
+
+TEST_F(HttpClientTest, RedirectsStopAfterFifty) {
+  server_.SetDefaultAnswer(Redirect(302, "/loop"));
+  const HttpResponse response = client_.Post(server_.Url("/loop"), SmallForm());
+  EXPECT_EQ(server_.RequestCount(), 51u);
+  EXPECT_EQ(response.statusCode, 302);
+  EXPECT_THROW(response.EnsureSuccessStatusCode(), HttpStatusFailure);
+}
+
+TEST_F(HttpClientTest, UnfollowedRedirectsAreTheAnswer) {
+  StandInAnswer noLocation;
+  noLocation.status = 301;
+  noLocation.reason = "Moved Permanently";
+  const StandInAnswer cases[] = {noLocation, Redirect(308, ""), Redirect(302, "ftp://127.0.0.1/x"),
+                                 Redirect(303, "mailto:someone@example.com"),
+                                 Redirect(304, "/other")};
+  for (const auto& answer : cases) {
+    SCOPED_TRACE(answer.status);
+    server_.Script({answer});
+    const size_t before = server_.RequestCount();
+    const HttpResponse response = client_.Post(server_.Url("/a"), SmallForm());
+    EXPECT_EQ(server_.RequestCount(), before + 1);
+    EXPECT_EQ(response.statusCode, answer.status);
+  }
+}
+
+TEST(Redirect, RulesOfStatusAndScheme) {
+  for (const long status : {300, 301, 302, 303, 307, 308})
+    EXPECT_TRUE(Redirect::IsRedirectStatus(status));
+  for (const long status : {200, 299, 304, 305, 306, 309, 399})
+    EXPECT_FALSE(Redirect::IsRedirectStatus(status));
+  for (const long status : {300, 301, 302, 303}) EXPECT_TRUE(Redirect::TurnsIntoGet(status));
+  for (const long status : {307, 308}) EXPECT_FALSE(Redirect::TurnsIntoGet(status));
+  EXPECT_TRUE(Redirect::MayFollow("http", "http"));
+  EXPECT_TRUE(Redirect::MayFollow("http", "https"));
+  EXPECT_TRUE(Redirect::MayFollow("https", "https"));
+  EXPECT_FALSE(Redirect::MayFollow("https", "http"));
+  EXPECT_FALSE(Redirect::MayFollow("http", "ftp"));
+}
+
+TEST_F(HttpClientTest, CookiesLastForOneExchangeOnly) {
+  server_.Script(
+      {Redirect(302, "/b", {{"Set-Cookie", "session=abc; Path=/"}}), Redirect(307, "/c")});
+  client_.Post(server_.Url("/a"), SmallForm());
+  client_.Post(server_.Url("/d"), SmallForm());
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_FALSE(requests[0].Header("Cookie"));
+  EXPECT_EQ(requests[1].HeaderNames(), (std::vector<std::string>{"Host", "Cookie"}));
+  EXPECT_EQ(requests[1].Header("Cookie"), "session=abc");
+  EXPECT_EQ(requests[2].Header("Cookie"), "session=abc");
+  // A new exchange starts with an empty store and a new connection.
+  EXPECT_FALSE(requests[3].Header("Cookie"));
+  EXPECT_NE(requests[3].connection, requests[0].connection);
+}
+
+TEST_F(HttpClientTest, CookieGoesAfterHostOnARepeatedPost) {
+  server_.Script({Redirect(307, "/b", {{"Set-Cookie", "k=v"}})});
+  client_.Post(server_.Url("/a"), SmallForm());
+  EXPECT_EQ(server_.Requests().at(1).HeaderNames(),
+            (std::vector<std::string>{"Host", "Cookie", "Content-Type", "Content-Length"}));
+}
+
+TEST_F(HttpClientTest, ProxyFromTheEnvironment) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool proxied;
+  };
+  StandIn proxy;
+  const std::string proxyUrl = proxy.Url();
+  const Case cases[] = {
+      {"HTTP_PROXY", {{"HTTP_PROXY", proxyUrl}}, true},
+      {"http_proxy", {{"http_proxy", proxyUrl}}, true},
+      {"ALL_PROXY", {{"ALL_PROXY", proxyUrl}}, true},
+      {"HTTPS_PROXY does not serve http", {{"HTTPS_PROXY", proxyUrl}}, false},
+      {"NO_PROXY bypasses", {{"HTTP_PROXY", proxyUrl}, {"NO_PROXY", "127.0.0.1"}}, false},
+      {"no_proxy bypasses", {{"http_proxy", proxyUrl}, {"no_proxy", "127.0.0.1"}}, false},
+      {"NO_PROXY for another host", {{"HTTP_PROXY", proxyUrl}, {"NO_PROXY", "example.com"}}, true},
+  };
+  const std::string target = server_.Url("/REST/Security_Authenticate/json2");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnvironment environment;
+    for (const auto& [name, value] : c.environment) environment.Set(name, value);
+    const size_t direct = server_.RequestCount();
+    const size_t proxied = proxy.RequestCount();
+    const RequestBody body = SmallForm();
+    client_.Post(target, body);
+    EXPECT_EQ(server_.RequestCount() - direct, c.proxied ? 0u : 1u);
+    ASSERT_EQ(proxy.RequestCount() - proxied, c.proxied ? 1u : 0u);
+    if (!c.proxied) continue;
+    const RecordedRequest request = proxy.Requests().back();
+    EXPECT_EQ(Head(request), "POST " + target +
+                                 " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server_.Port()) +
+                                 "\r\nContent-Type: application/x-www-form-urlencoded"
+                                 "\r\nContent-Length: " +
+                                 std::to_string(body.Length()) + "\r\n\r\n");
+    EXPECT_EQ(request.body, body.ToBytes());
+  }
+}
+
+TEST_F(HttpClientTest, TimeOutCoversTheWholeExchange) {
+  const HttpClient hurried(HttpClientLimits{.timeout = 400ms});
+  StandInAnswer slow = StandInAnswer::Json("{}");
+  slow.delay = 2s;
+  StandInAnswer hop = Redirect(307, "/next");
+  hop.delay = 250ms;
+  // A single slow answer, and two hops each within the limit but not together.
+  const std::vector<std::vector<StandInAnswer>> scripts = {{slow}, {hop, hop, hop}};
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script.size());
+    server_.Script(script);
+    try {
+      hurried.Post(server_.Url("/a"), SmallForm());
+      ADD_FAILURE() << "no time-out";
+    } catch (const TimeoutFailure& failure) {
+      EXPECT_NE(std::string(failure.what()).find("0.4 seconds"), std::string::npos)
+          << failure.what();
+    }
+  }
+  EXPECT_EQ(server_.RequestCount(), 3u);
+}
+
+TEST_F(HttpClientTest, DefaultTimeOutIsOneHundredSeconds) {
+  EXPECT_EQ(HttpClientLimits{}.timeout, 100s);
+}
+
+uint16_t ClosedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(HttpClientTest, BrokenExchangesAreConnectionFailures) {
+  StandInAnswer garbage;
+  garbage.raw = "hello there\r\n\r\n";
+  StandInAnswer nothing;
+  nothing.raw = "";
+  StandInAnswer cut;
+  cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort";
+  const std::vector<std::pair<std::string, std::optional<StandInAnswer>>> cases = {
+      {"connection refused", std::nullopt},
+      {"not an HTTP answer", garbage},
+      {"closed without an answer", nothing},
+      {"body cut short", cut},
+  };
+  for (const auto& [what, answer] : cases) {
+    SCOPED_TRACE(what);
+    std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/a";
+    if (answer) {
+      server_.Script({*answer});
+      url = server_.Url("/a");
+    }
+    try {
+      client_.Post(url, SmallForm());
+      ADD_FAILURE() << "no failure";
+    } catch (const ConnectionFailure& failure) {
+      EXPECT_EQ(std::string(failure.what()).find("secret"), std::string::npos);
+    }
+  }
+  EXPECT_THROW(client_.Post("http://no-such-host.invalid/a", SmallForm()), ConnectionFailure);
+}
+
+TEST_F(HttpClientTest, TlsPeerIsVerified) {
+  // A server whose certificate no authority signed: the handshake must fail.
+  const std::string command =
+      std::string("python3 ") + TOVRANE_SOURCE_DIR + "/tests/platform/http/tls_server.py 20";
+  FILE* server = popen(command.c_str(), "r");
+  ASSERT_NE(server, nullptr);
+  char line[32] = {};
+  ASSERT_NE(fgets(line, sizeof line, server), nullptr);
+  const std::string url = "https://127.0.0.1:" + std::string(line, strcspn(line, "\n")) + "/a";
+  try {
+    client_.Post(url, SmallForm());
+    ADD_FAILURE() << "the self-signed certificate was accepted";
+  } catch (const ConnectionFailure& failure) {
+    EXPECT_NE(std::string(failure.what()).find("certificate"), std::string::npos) << failure.what();
+  }
+  EXPECT_EQ(pclose(server), 0);
+}
+
+TEST_F(HttpClientTest, AddressesAreCheckedBeforeAnyConnection) {
+  const std::string port = std::to_string(server_.Port());
+  const std::pair<std::string, bool> cases[] = {
+      // true: unsupported scheme; false: invalid address
+      {"", false},
+      {"/REST/Fax_SendFax/json2", false},
+      {"127.0.0.1:" + port + "/x", false},
+      {"localhost:" + port + "/x", true},  // "localhost" reads as a scheme
+      {"example.com/fax", false},
+      {"http://127.0.0.1:" + port + "/a b", false},
+      {"http://[::1/x", false},
+      {"http://127.0.0.1:99999/x", false},
+      {"ftp://127.0.0.1:" + port + "/x", true},
+      {"file:///etc/passwd", true},
+      {"foo:bar", true},
+      {"mailto:a@example.com", true},
+  };
+  for (const auto& [address, unsupported] : cases) {
+    SCOPED_TRACE(address);
+    try {
+      client_.Post(address, SmallForm());
+      ADD_FAILURE() << "no failure";
+    } catch (const UnsupportedSchemeFailure&) {
+      EXPECT_TRUE(unsupported);
+    } catch (const InvalidAddressFailure&) {
+      EXPECT_FALSE(unsupported);
+    }
+  }
+  EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(HttpClientTest, AnswerLimitsAreFailuresOfTheClient) {
+  StandInAnswer bigHead = StandInAnswer::Json("{}");
+  bigHead.headers.push_back({"X-Filler", std::string(66 * 1024, 'h')});
+  StandInAnswer fineHead = StandInAnswer::Json("{}");
+  fineHead.headers.push_back({"X-Filler", std::string(60 * 1024, 'h')});
+  server_.Script({fineHead, bigHead});
+  EXPECT_EQ(client_.Post(server_.Url("/a"), SmallForm()).statusCode, 200);
+  try {
+    client_.Post(server_.Url("/a"), SmallForm());
+    ADD_FAILURE() << "no failure";
+  } catch (const HttpClientFailure& failure) {
+    EXPECT_EQ(typeid(failure), typeid(HttpClientFailure));
+    EXPECT_NE(std::string(failure.what()).find("65536"), std::string::npos) << failure.what();
+  }
+
+  const HttpClient small(HttpClientLimits{.maxBodyBytes = 1000});
+  server_.Script(
+      {StandInAnswer::Json(std::string(1000, 'b')), StandInAnswer::Json(std::string(1001, 'b'))});
+  EXPECT_EQ(small.Post(server_.Url("/a"), SmallForm()).body.size(), 1000u);
+  try {
+    small.Post(server_.Url("/a"), SmallForm());
+    ADD_FAILURE() << "no failure";
+  } catch (const HttpClientFailure& failure) {
+    EXPECT_EQ(typeid(failure), typeid(HttpClientFailure));
+  }
+  EXPECT_EQ(HttpClientLimits{}.maxBodyBytes, 2'147'483'647u);
+  EXPECT_EQ(HttpClientLimits{}.maxHeaderBytes, 65'536u);
+}
+
+TEST_F(HttpClientTest, CompressedAnswersArriveAsSent) {
+  // "{}" compressed by gzip.
+  const std::string gzip(
+      "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xab\xae\x05\x00\x43\xbf\xa6\xa3"
+      "\x02\x00\x00\x00",
+      22);
+  StandInAnswer answer = StandInAnswer::Json(gzip);
+  answer.headers.push_back({"Content-Encoding", "gzip"});
+  server_.Script({answer});
+  EXPECT_EQ(client_.Post(server_.Url("/a"), SmallForm()).body, gzip);
+}
+
+bool CurlIsMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libcurl") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(HttpClientTest, LibcurlIsLoadedByTheFirstRequest) {
+  if (CurlIsMapped()) GTEST_SKIP() << "an earlier test of this process loaded libcurl";
+  const RequestBody body = SmallForm();
+  const HttpClient client;
+  EXPECT_FALSE(CurlIsMapped());
+  client.Post(server_.Url("/a"), body);
+  EXPECT_TRUE(CurlIsMapped());
+}
+
+}  // namespace
+}  // namespace TovraneConnector::Platform::Http
