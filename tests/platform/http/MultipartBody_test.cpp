@@ -6,28 +6,12 @@
 #include <string>
 
 #include "platform/core/Failure.h"
+#include "tests/standin/FaxExample.h"
 
 namespace TovraneConnector::Platform::Http {
 namespace {
 
 constexpr const char* kBoundary = "ffffffff-ffff-ffff-ffff-ffffffffffff";
-
-// The body of a fax request with empty credentials, job name and sender, the all-zero
-// product, destination 0, the cover page and one document a.txt holding "abc".
-std::string ExampleBody() {
-  const std::string d = std::string("--") + kBoundary + "\r\n";
-  const std::string text = "Content-Type: text/plain; charset=utf-8\r\n";
-  const auto part = [&](const std::string& name, const std::string& value) {
-    return d + text + "Content-Disposition: form-data; name=" + name + "\r\n\r\n" + value + "\r\n";
-  };
-  return part("Username", "") + part("Password", "") +
-         part("ProductId", "00000000-0000-0000-0000-000000000000") + part("JobName", "") +
-         part("Numbers1", "0") + part("FeedbackEmail", "") +
-         part("MethodParams1", R"({"Name":"coverPageUseDefault","Value":"True" })") + d +
-         "Content-Disposition: form-data; name=Files0; filename=a.txt; "
-         "filename*=utf-8''a.txt\r\n\r\nabc\r\n--" +
-         kBoundary + "--\r\n";
-}
 
 RequestBody BuildExample() {
   MultipartBody body(kBoundary);
@@ -44,7 +28,7 @@ RequestBody BuildExample() {
 
 TEST(MultipartBody, FaxExampleIsByteExact) {
   const RequestBody body = BuildExample();
-  EXPECT_EQ(body.ToBytes(), ExampleBody());
+  EXPECT_EQ(body.ToBytes(), Testing::FaxExampleBody(kBoundary));
   EXPECT_EQ(body.Length(), 1191u);
   EXPECT_EQ(body.ContentType(),
             "multipart/form-data; boundary=\"ffffffff-ffff-ffff-ffff-ffffffffffff\"");
