@@ -41,17 +41,24 @@ struct ChildVerbsOn {
 
 namespace CommandTypeDetail {
 
+// Whether T has an option table whose members are T's own.
 template <class T>
-concept DeclaresOwnOptions = requires {
-  T::Options;
+constexpr bool DeclaresOwnOptions() {
+  if constexpr (requires { T::Options; }) {
+    using Table = std::remove_cvref_t<decltype(T::Options)>;
+    return std::is_same_v<typename Table::value_type, OptionMember<T>>;
+  }
+  return false;
 }
-&&std::is_same_v<typename std::remove_cvref_t<decltype(T::Options)>::value_type, OptionMember<T>>;
 
+// Whether T bears child verbs itself, not through its base class.
 template <class T>
-concept BearsChildVerbs = requires {
-  typename T::ChildVerbs::BearerType;
+constexpr bool BearsChildVerbs() {
+  if constexpr (requires { typename T::ChildVerbs::BearerType; }) {
+    return std::is_same_v<typename T::ChildVerbs::BearerType, T>;
+  }
+  return false;
 }
-&&std::is_same_v<typename T::ChildVerbs::BearerType, T>;
 
 template <class Class>
 void AddOptions(CommandType& type) {
@@ -61,7 +68,7 @@ void AddOptions(CommandType& type) {
           // The store is only ever called on an object of a class that has this option.
           Class& target = static_cast<Class&>(object);
           if (const auto* flag = std::get_if<bool Class::*>(&member)) {
-            target.** flag = true;
+            target.*(*flag) = true;
           } else {
             target.*std::get<std::optional<std::string> Class::*>(member) = std::move(value);
           }
@@ -77,18 +84,21 @@ const CommandType& CommandType::Of() {
   // Options reach a class from its own table and from CommandBase's; a group in between
   // must therefore declare none.
   static_assert(std::is_same_v<T, CommandBase> || !std::is_abstract_v<T> ||
-                    !CommandTypeDetail::DeclaresOwnOptions<T>,
+                    !CommandTypeDetail::DeclaresOwnOptions<T>(),
                 "verb groups declare no options of their own");
   static const CommandType type = [] {
     CommandType made;
     if constexpr (requires { T::Verb; }) made.verb = &T::Verb;
-    if constexpr (CommandTypeDetail::DeclaresOwnOptions<T>) CommandTypeDetail::AddOptions<T>(made);
+    if constexpr (CommandTypeDetail::DeclaresOwnOptions<T>()) {
+      CommandTypeDetail::AddOptions<T>(made);
+    }
     if constexpr (!std::is_same_v<T, CommandBase>) CommandTypeDetail::AddOptions<CommandBase>(made);
     if constexpr (!std::is_abstract_v<T>) {
       made.create = []() -> std::unique_ptr<CommandBase> { return std::make_unique<T>(); };
     }
-    if constexpr (CommandTypeDetail::BearsChildVerbs<T>)
+    if constexpr (CommandTypeDetail::BearsChildVerbs<T>()) {
       made.childVerbs = &T::ChildVerbs::Attribute();
+    }
     return made;
   }();
   return type;

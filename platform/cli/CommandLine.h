@@ -35,6 +35,8 @@ enum class ErrorKind {
 struct Error {
   ErrorKind kind;
   std::string name;
+
+  friend bool operator==(const Error&, const Error&) = default;
 };
 
 // The line that the error block of a screen shows for `error`; empty for the help and
