@@ -57,6 +57,9 @@ struct Outcome {
 };
 
 // Matches `args` against `candidates`. Names are compared exactly and case-sensitively.
+// A text option takes the next argument as its value unless that one is written as an
+// option name ("-" and at least one more character); `--name=value` takes any value.
+// Arguments after the verb that are neither options nor their values are passed over.
 Outcome Match(std::span<const std::string> args, std::span<const VerbShape* const> candidates);
 
 }  // namespace TovraneConnector::Platform::Cli
