@@ -1,0 +1,150 @@
+// info list as the host runs it: the self-description, the connection test and its failure
+// answers, byte for byte.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/commands/CommandsFixture.h"
+
+namespace TovraneConnector::Testing {
+namespace {
+
+const std::string kConnectorInfo = Lines({
+    "{",
+    R"(  "name": "Tovrane Fax Connector",)",
+    R"(  "description": "Tovrane Fax Connector",)",
+    R"(  "version": "1.0.0.0",)",
+    R"(  "capabilities": [)",
+    R"(    {)",
+    R"(      "key": "contacts",)",
+    R"(      "value": "yes")",
+    R"(    })",
+    R"(  ])",
+    "}",
+});
+
+const std::string kReachable = Lines({"{", R"(  "reachable": true)", "}"});
+
+using InfoListTest = CommandsTest;
+
+// Everything here is answered without the service: it is running and a valid settings file
+// names it, yet it must see no request.
+TEST_F(InfoListTest, AnswersThatNeedNoService) {
+  Write("global.json", GlobalSettings());
+  Write("broken.json", "{not json");
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{"info", "list"}, ""},
+      {{"info", "list", "--global-settings", "global.json"}, ""},
+      {{"info", "list", "--connector-only"}, kConnectorInfo},
+      {{"info", "list", "--connector-only", "--ping"}, kConnectorInfo},
+      {{"info", "list", "--ping", "--connector-only", "--global-settings", "global.json"},
+       kConnectorInfo},
+      {{"info", "list", "--connector-only", "--global-settings", "missing.json"}, kConnectorInfo},
+      {{"info", "list", "--connector-only", "--ping", "--global-settings", "broken.json"},
+       kConnectorInfo},
+      {{"info", "list", "--ping"}, FailureBlock("Tovrane Error: Cannot Find Settings File: ")},
+      {{"info", "list", "--ping", "--global-settings", "missing.json"},
+       FailureBlock("Tovrane Error: Cannot Find Settings File: missing.json")},
+      {{"info", "list", "--ping", "--global-settings", R"(C:\fax\global.json)"},
+       FailureBlock(R"(Tovrane Error: Cannot Find Settings File: C:\\fax\\global.json)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const RunResult result = Run(c.args);
+    EXPECT_EQ(result.stdoutBytes, c.expected);
+    ExpectEnded(result, 0);
+  }
+  EXPECT_EQ(service_.RequestCount(), 0u);
+}
+
+TEST_F(InfoListTest, OfflinePathsLoadNeitherIcuNorCurl) {
+  // The dynamic loader lists every library it loads, dlopen included, on standard error.
+  const auto loaded = [this](std::vector<std::string> args) {
+    RunOptions options;
+    options.workingDirectory = directory_.Path();
+    options.environment = {{"LD_DEBUG", "libs"}, {"http_proxy", std::nullopt}};
+    return RunConnector(args, options).stderrBytes;
+  };
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"info", "list", "--connector-only"}, {"info", "list"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const std::string report = loaded(args);
+    ASSERT_NE(report.find("libc.so"), std::string::npos) << "no loader report:\n" << report;
+    EXPECT_EQ(report.find("libicu"), std::string::npos) << report;
+    EXPECT_EQ(report.find("libcurl"), std::string::npos) << report;
+  }
+  // The same report does show libcurl once the connection test runs.
+  Write("global.json", GlobalSettings());
+  EXPECT_NE(loaded({"info", "list", "--ping", "--global-settings", "global.json"}).find("libcurl"),
+            std::string::npos);
+}
+
+TEST_F(InfoListTest, PingAnswers) {
+  Write("global.json", GlobalSettings());
+  StandInAnswer serverError;
+  serverError.status = 500;
+  serverError.reason = "Internal Server Error";
+  serverError.body = R"({"Status":true,"StatusCode":0,"Message":"OK"})";
+  struct Case {
+    const char* name;
+    StandInAnswer answer;
+    std::optional<ExpectedMessage> failure;  // none: the reachable answer
+  };
+  const std::vector<Case> cases = {
+      {"accepted", StandInAnswer::Json(R"({"Status":true,"StatusCode":0,"Message":"OK"})"), {}},
+      {"refused with extra text",
+       StandInAnswer::Json(
+           R"({"Status":false,"StatusCode":401,"Message":"Bad login","Extra":"account locked"})"),
+       Whole("401 - Bad login, account locked")},
+      {"refused, escaped in the message",
+       StandInAnswer::Json(R"({"Status":false,"StatusCode":-3,"Message":"User's <password>"})"),
+       Whole(R"(-3 - User\u0027s \u003Cpassword\u003E)")},
+      {"server error", serverError, Containing({"500", "Internal Server Error"})},
+      {"answer not JSON", StandInAnswer::Json("<html>"), Containing()},
+      {"answer null", StandInAnswer::Json("null"), Containing()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = service_.RequestCount();
+    service_.Script({c.answer});
+    const RunResult result = Run({"info", "list", "--ping", "--global-settings", "global.json"});
+    if (c.failure) {
+      ExpectFailureAnswer(result.stdoutBytes, *c.failure);
+    } else {
+      EXPECT_EQ(result.stdoutBytes, kReachable);
+    }
+    EXPECT_EQ(result.stdoutBytes.find("reachable\": false"), std::string::npos);
+    ExpectEnded(result, 0);
+    ExpectOneRequestSince(before, "/REST/Security_Authenticate/json2");
+  }
+}
+
+// Failures before any request: the settings file and the address it gives.
+TEST_F(InfoListTest, SettingsThatStopThePingBeforeARequest) {
+  Write("null.json", "null\r\n");
+  Write("broken.json", R"({"apiBaseUrl": "http://x", "coverPage": "yes"})");
+  Write("relative.json", GlobalSettings("REST"));
+  const std::string inUse = Write("in-use.json", GlobalSettings());
+  const std::vector<std::string> files = {"null.json", "broken.json", "relative.json",
+                                          "in-use.json"};
+  // A file that another process holds open for writing cannot be read.
+  const int writer = ::open((directory_.Path() / inUse).c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const RunResult result = Run({"info", "list", "--ping", "--global-settings", file});
+    ExpectFailureAnswer(result.stdoutBytes, Containing());
+    ExpectEnded(result, 0);
+  }
+  ::close(writer);
+  EXPECT_EQ(service_.RequestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace TovraneConnector::Testing
