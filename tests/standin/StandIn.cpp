@@ -244,11 +244,6 @@ size_t StandIn::RequestCount() const {
   return requestCount_;
 }
 
-bool StandIn::WaitForRequests(size_t count, std::chrono::milliseconds timeout) const {
-  std::unique_lock lock(mutex_);
-  return arrived_.wait_for(lock, timeout, [&] { return requestCount_ >= count; });
-}
-
 StandInAnswer StandIn::AnswerFor(const RecordedRequest& request) {
   Responder responder;
   {
@@ -320,7 +315,6 @@ void StandIn::Run(Clock::time_point end) {
           ++requestCount_;
           if (keepRequests_) requests_.push_back(std::move(*request));
         }
-        arrived_.notify_all();
       }
     }
 

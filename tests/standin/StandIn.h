@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -81,8 +80,6 @@ class StandIn {
 
   std::vector<RecordedRequest> Requests() const;
   size_t RequestCount() const;
-  // Waits until `count` requests have arrived or `timeout` has passed; true when they have.
-  bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
 
  private:
   struct Connection;
@@ -97,7 +94,6 @@ class StandIn {
   bool keepRequests_ = true;
 
   mutable std::mutex mutex_;
-  mutable std::condition_variable arrived_;
   std::deque<StandInAnswer> script_;
   StandInAnswer default_;
   Responder responder_;
