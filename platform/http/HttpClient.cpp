@@ -162,7 +162,13 @@ struct Address {
   std::string scheme;
 };
 
+// The user name and password an address may carry are dropped before it is read back: the
+// credentials travel only in the body, libcurl would send those of the address as an
+// Authorization header, and no password may reach a failure text.
 std::optional<Address> ReadAddress(CURLU* url) {
+  for (const CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS}) {
+    if (Curl().url_set(url, part, nullptr, 0) != CURLUE_OK) return std::nullopt;
+  }
   auto text = UrlPart(url, CURLUPART_URL);
   auto scheme = UrlPart(url, CURLUPART_SCHEME);
   if (!text || !scheme) return std::nullopt;
@@ -184,32 +190,44 @@ bool HasSchemePrefix(std::string_view text) {
   return false;
 }
 
+// `text` as a failure names it: without the "user:password@" that may stand after "://".
+std::string WithoutUserInfo(std::string_view text) {
+  const size_t separator = text.find("://");
+  if (separator == std::string_view::npos) return std::string(text);
+  const size_t authority = separator + 3;
+  const size_t at =
+      text.substr(authority, text.find_first_of("/?#", authority) - authority).rfind('@');
+  if (at == std::string_view::npos) return std::string(text);
+  return std::string(text.substr(0, authority)).append(text.substr(authority + at + 1));
+}
+
 // The address a request goes to, checked before any connection is made.
 Address ParseRequestAddress(std::string_view address) {
   const std::string text(address);
   if (text.find('\0') != std::string::npos) {
     throw InvalidAddressFailure("The address holds a NUL character");
   }
+  const std::string shown = WithoutUserInfo(text);
   const UrlHandle url = NewUrl();
   const CURLUcode parsed = Curl().url_set(url.get(), CURLUPART_URL, text.c_str(), 0);
   // libcurl calls every text without "scheme://" a bad or unsupported scheme; only a text
   // that starts with a scheme and its colon is absolute.
   if ((parsed == CURLUE_BAD_SCHEME || parsed == CURLUE_UNSUPPORTED_SCHEME) &&
       !HasSchemePrefix(text)) {
-    throw InvalidAddressFailure("The address '" + text + "' is not an absolute address");
+    throw InvalidAddressFailure("The address '" + shown + "' is not an absolute address");
   }
   if (parsed == CURLUE_UNSUPPORTED_SCHEME) {
-    throw UnsupportedSchemeFailure("The address '" + text +
+    throw UnsupportedSchemeFailure("The address '" + shown +
                                    "' has a scheme other than http and https");
   }
   if (parsed != CURLUE_OK) {
-    throw InvalidAddressFailure("The address '" + text +
+    throw InvalidAddressFailure("The address '" + shown +
                                 "' is not a valid address: " + Curl().url_strerror(parsed));
   }
   auto result = ReadAddress(url.get());
-  if (!result) throw InvalidAddressFailure("The address '" + text + "' cannot be read back");
+  if (!result) throw InvalidAddressFailure("The address '" + shown + "' cannot be read back");
   if (!IsHttpScheme(result->scheme)) {
-    throw UnsupportedSchemeFailure("The address '" + text + "' has the scheme " + result->scheme +
+    throw UnsupportedSchemeFailure("The address '" + shown + "' has the scheme " + result->scheme +
                                    ", not http or https");
   }
   return *result;

@@ -42,8 +42,8 @@ struct HttpResponse {
 // exchange on a connection and a cookie store of its own: the POST and the redirects that
 // follow it (at most 50; 300 to 303 repeat as GET without a body, 307 and 308 repeat the
 // POST; https to http is not followed). The request carries only Host, Content-Type and
-// Content-Length; the proxy comes from the environment (see ChooseProxy); TLS uses the
-// platform's verification.
+// Content-Length (a user name and password in an address are dropped, never sent); the proxy comes
+// from the environment (see ChooseProxy); TLS uses the platform's verification.
 class HttpClient {
  public:
   explicit HttpClient(HttpClientLimits limits = {}) : limits_(limits) {}

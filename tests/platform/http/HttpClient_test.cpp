@@ -61,9 +61,12 @@ TEST_F(HttpClientTest, RequestsCarryOnlyHostContentTypeAndContentLength) {
   const RequestBody bodies[] = {SmallForm(), std::move(multipart).Build(),
                                 std::move(large).Build()};
   const std::string host = "Host: 127.0.0.1:" + std::to_string(server_.Port()) + "\r\n";
+  // A user name and password in the address make no Authorization header.
+  const std::string address =
+      "http://user:secret@127.0.0.1:" + std::to_string(server_.Port()) + "/REST/Fax_SendFax/json2";
   for (const RequestBody& body : bodies) {
     SCOPED_TRACE(body.ContentType());
-    const HttpResponse response = client_.Post(server_.Url("/REST/Fax_SendFax/json2"), body);
+    const HttpResponse response = client_.Post(address, body);
     EXPECT_EQ(response.statusCode, 200);
     const RecordedRequest request = server_.Requests().back();
     EXPECT_EQ(request.raw, "POST /REST/Fax_SendFax/json2 HTTP/1.1\r\n" + host +
@@ -191,6 +194,7 @@ TEST_F(HttpClientTest, RelativeLocationsResolveAgainstTheAddressJustUsed) {
       {"http://" + authority + "/full", "/full"},
       {"#part", "/dir/page?q=1"},
       {"not a url", "/dir/not%20a%20url"},
+      {"http://bob:secret@" + authority + "/cred", "/cred"},
   };
   for (const auto& [location, expected] : cases) {
     SCOPED_TRACE(location);
@@ -200,6 +204,7 @@ TEST_F(HttpClientTest, RelativeLocationsResolveAgainstTheAddressJustUsed) {
     const auto requests = server_.Requests();
     ASSERT_EQ(requests.size(), before + 2);
     EXPECT_EQ(requests.back().target, expected);
+    EXPECT_EQ(requests.back().HeaderNames(), std::vector<std::string>{"Host"});
   }
 }
 
@@ -357,7 +362,7 @@ TEST_F(HttpClientTest, BrokenExchangesAreConnectionFailures) {
   };
   for (const auto& [what, answer] : cases) {
     SCOPED_TRACE(what);
-    std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/a";
+    std::string url = "http://user:secret@127.0.0.1:" + std::to_string(ClosedPort()) + "/a";
     if (answer) {
       server_.Script({*answer});
       url = server_.Url("/a");
@@ -406,16 +411,18 @@ TEST_F(HttpClientTest, AddressesAreCheckedBeforeAnyConnection) {
       {"file:///etc/passwd", true},
       {"foo:bar", true},
       {"mailto:a@example.com", true},
+      {"http://user:secret@127.0.0.1:99999/x", false},
+      {"ftp://user:secret@127.0.0.1:" + port + "/x", true},
   };
   for (const auto& [address, unsupported] : cases) {
     SCOPED_TRACE(address);
     try {
       client_.Post(address, SmallForm());
       ADD_FAILURE() << "no failure";
-    } catch (const UnsupportedSchemeFailure&) {
-      EXPECT_TRUE(unsupported);
-    } catch (const InvalidAddressFailure&) {
-      EXPECT_FALSE(unsupported);
+    } catch (const HttpClientFailure& failure) {
+      EXPECT_EQ(typeid(failure),
+                unsupported ? typeid(UnsupportedSchemeFailure) : typeid(InvalidAddressFailure));
+      EXPECT_EQ(std::string(failure.what()).find("secret"), std::string::npos) << failure.what();
     }
   }
   EXPECT_EQ(server_.RequestCount(), 0u);
