@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,7 @@ bool IcuIsMapped() {
   return false;
 }
 
-int Run(int argc, char** argv) {
+std::optional<int> Run(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "starts-with") {
     for (int i = 2; i + 1 < argc; i += 2) {
@@ -65,12 +66,9 @@ int Run(int argc, char** argv) {
     std::cout << ' ' << IcuIsMapped();
     return 0;
   }
-  std::cerr << "unknown probe request\n";
-  return 2;
+  return std::nullopt;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return TovraneConnector::Testing::ProbeMain([&] { return Run(argc, argv); });
-}
+int main(int argc, char** argv) { return TovraneConnector::Testing::ProbeMain(argc, argv, Run); }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@ namespace {
 
 using namespace TovraneConnector;
 
-int Run(int argc, char** argv) {
+std::optional<int> Run(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "is-shared") {
     for (int i = 2; i < argc; ++i) {
@@ -33,12 +34,9 @@ int Run(int argc, char** argv) {
     std::cout << *ModelExtentions::ToResult(answer).message;
     return 0;
   }
-  std::cerr << "unknown probe request\n";
-  return 2;
+  return std::nullopt;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return TovraneConnector::Testing::ProbeMain([&] { return Run(argc, argv); });
-}
+int main(int argc, char** argv) { return TovraneConnector::Testing::ProbeMain(argc, argv, Run); }
