@@ -1,9 +1,11 @@
-// The screens and the parse of ASCII arguments load neither ICU nor libcurl: every start of
-// the connector pays for what it loads. The dynamic loader's own log tells what was loaded.
+// What a start of the connector loads: the screens, the parse of ASCII arguments and the
+// offline commands load neither ICU nor libcurl, since every start pays for what it loads.
+// The dynamic loader's own log tells what was loaded, dlopen included.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,26 +16,54 @@
 namespace TovraneConnector::Testing {
 namespace {
 
-// Everything the dynamic loader logged about the files it loaded during one run.
-std::string LoaderLog(const std::vector<std::string>& args) {
-  TempDirectory directory;
-  RunOptions options;
-  options.environment = {{"LD_DEBUG", "files"},
-                         {"LD_DEBUG_OUTPUT", (directory.Path() / "ld").string()}};
-  RunConnector(args, options);
-  std::string log;
-  for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
-    std::ifstream file(entry.path());
-    std::ostringstream text;
-    text << file.rdbuf();
-    log += text.str();
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A valid settings file whose service refuses the connection: the offline paths must
+    // not look at it, the connection test must load libcurl for it.
+    files_.Write("global.json",
+                 R"({"apiBaseUrl": "http://127.0.0.1:1/REST", "username": "u", "password": "p",)"
+                 R"( "productId": "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"})");
   }
-  return log;
-}
 
-TEST(StartUpTest, ScreensLoadNeitherIcuNorCurl) {
+  // Everything the dynamic loader logged about the files it loaded during one run in the
+  // fixture's directory.
+  std::string LoaderLog(const std::vector<std::string>& args) const {
+    TempDirectory logs;
+    RunOptions options;
+    options.workingDirectory = files_.Path();
+    options.environment = {{"LD_DEBUG", "files"},
+                           {"LD_DEBUG_OUTPUT", (logs.Path() / "ld").string()}};
+    // No proxy: the connection test must fail at once on the refused port.
+    for (const char* name :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+      options.environment.emplace_back(name, std::nullopt);
+    }
+    RunConnector(args, options);
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(logs.Path())) {
+      std::ifstream file(entry.path());
+      std::ostringstream text;
+      text << file.rdbuf();
+      log += text.str();
+    }
+    return log;
+  }
+
+  TempDirectory files_;
+};
+
+TEST_F(StartUpTest, ScreensAndOfflineCommandsLoadNeitherIcuNorCurl) {
   const std::vector<std::vector<std::string>> runs = {
-      {}, {"help"}, {"version"}, {"Fax"}, {"fax", "create", "--help"}, {"info", "list", "--x"},
+      {},
+      {"help"},
+      {"version"},
+      {"Fax"},
+      {"fax", "create", "--help"},
+      {"info", "list", "--x"},
+      {"settings", "list", "--locale", "fr", "--global-settings", "global.json"},
+      {"info", "list", "--connector-only", "--ping", "--global-settings", "global.json"},
+      {"info", "list", "--global-settings", "global.json"},
   };
   for (const auto& args : runs) {
     SCOPED_TRACE(testing::PrintToString(args));
@@ -44,10 +74,13 @@ TEST(StartUpTest, ScreensLoadNeitherIcuNorCurl) {
   }
 }
 
-TEST(StartUpTest, ANonAsciiFirstArgumentIsTestedThroughIcu) {
-  // The walker's prefix test follows the culture beyond printable ASCII; this also shows
-  // that the log above would name ICU had it been loaded.
+// These also show that the log above would name either library had it been loaded.
+TEST_F(StartUpTest, LibrariesAreLoadedWhereTheyAreNeeded) {
+  // The walker's prefix test follows the culture beyond printable ASCII.
   EXPECT_NE(LoaderLog({"\xC3\xA4"}).find("libicu"), std::string::npos);
+  EXPECT_NE(
+      LoaderLog({"info", "list", "--ping", "--global-settings", "global.json"}).find("libcurl"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -63,28 +63,6 @@ TEST_F(InfoListTest, AnswersThatNeedNoService) {
   EXPECT_EQ(service_.RequestCount(), 0u);
 }
 
-TEST_F(InfoListTest, OfflinePathsLoadNeitherIcuNorCurl) {
-  // The dynamic loader lists every library it loads, dlopen included, on standard error.
-  const auto loaded = [this](std::vector<std::string> args) {
-    RunOptions options;
-    options.workingDirectory = directory_.Path();
-    options.environment = {{"LD_DEBUG", "libs"}, {"http_proxy", std::nullopt}};
-    return RunConnector(args, options).stderrBytes;
-  };
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"info", "list", "--connector-only"}, {"info", "list"}}) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    const std::string report = loaded(args);
-    ASSERT_NE(report.find("libc.so"), std::string::npos) << "no loader report:\n" << report;
-    EXPECT_EQ(report.find("libicu"), std::string::npos) << report;
-    EXPECT_EQ(report.find("libcurl"), std::string::npos) << report;
-  }
-  // The same report does show libcurl once the connection test runs.
-  Write("global.json", GlobalSettings());
-  EXPECT_NE(loaded({"info", "list", "--ping", "--global-settings", "global.json"}).find("libcurl"),
-            std::string::npos);
-}
-
 TEST_F(InfoListTest, PingAnswers) {
   Write("global.json", GlobalSettings());
   StandInAnswer serverError;

@@ -1,6 +1,7 @@
 // settings list run as the host runs it: the exact bytes it prints, and what it leaves alone.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,64 +11,52 @@
 namespace TovraneConnector::Testing {
 namespace {
 
+// The six rows in their printed order; every row's "values" is null.
+struct Row {
+  const char* id;
+  const char* label;
+  const char* type;
+  const char* defaultValue;
+  bool isOptional;
+};
+
+const Row kRows[] = {
+    {"apiBaseUrl", "API Url", "text", "https://" TOVRANE_SERVICE_HOST "/REST", false},
+    {"username", "Username", "text", "", false},
+    {"password", "Password", "password", "", false},
+    {"productId", "Product Id", "text", "", false},
+    {"csid", "Caller Id", "text", "", true},
+    {"coverPage", "Default Cover Page", "bool", "false", true},
+};
+
 // The whole answer, each line ending in CR LF.
 std::string ExpectedAnswer() {
-  const std::string lines[] = {
-      R"([)",
-      R"(  {)",
-      R"(    "id": "apiBaseUrl",)",
-      R"(    "label": "API Url",)",
-      R"(    "type": "text",)",
-      R"(    "values": null,)",
-      R"(    "defaultValue": "https://)" TOVRANE_SERVICE_HOST R"(/REST",)",
-      R"(    "isOptional": false)",
-      R"(  },)",
-      R"(  {)",
-      R"(    "id": "username",)",
-      R"(    "label": "Username",)",
-      R"(    "type": "text",)",
-      R"(    "values": null,)",
-      R"(    "defaultValue": "",)",
-      R"(    "isOptional": false)",
-      R"(  },)",
-      R"(  {)",
-      R"(    "id": "password",)",
-      R"(    "label": "Password",)",
-      R"(    "type": "password",)",
-      R"(    "values": null,)",
-      R"(    "defaultValue": "",)",
-      R"(    "isOptional": false)",
-      R"(  },)",
-      R"(  {)",
-      R"(    "id": "productId",)",
-      R"(    "label": "Product Id",)",
-      R"(    "type": "text",)",
-      R"(    "values": null,)",
-      R"(    "defaultValue": "",)",
-      R"(    "isOptional": false)",
-      R"(  },)",
-      R"(  {)",
-      R"(    "id": "csid",)",
-      R"(    "label": "Caller Id",)",
-      R"(    "type": "text",)",
-      R"(    "values": null,)",
-      R"(    "defaultValue": "",)",
-      R"(    "isOptional": true)",
-      R"(  },)",
-      R"(  {)",
-      R"(    "id": "coverPage",)",
-      R"(    "label": "Default Cover Page",)",
-      R"(    "type": "bool",)",
-      R"(    "values": null,)",
-      R"(    "defaultValue": "false",)",
-      R"(    "isOptional": true)",
-      R"(  })",
-      R"(])",
+  const auto text = [](const char* name, const char* value) {
+    return std::string("    \"") + name + "\": \"" + value + "\",\r\n";
   };
-  std::string answer;
-  for (const std::string& line : lines) answer += line + "\r\n";
-  return answer;
+  std::string answer = "[\r\n";
+  for (const Row& row : kRows) {
+    answer += "  {\r\n";
+    answer += text("id", row.id) + text("label", row.label) + text("type", row.type);
+    answer += "    \"values\": null,\r\n";
+    answer += text("defaultValue", row.defaultValue);
+    answer += std::string("    \"isOptional\": ") + (row.isOptional ? "true" : "false") + "\r\n";
+    answer += &row == &kRows[std::size(kRows) - 1] ? "  }\r\n" : "  },\r\n";
+  }
+  return answer + "]\r\n";
 }
+
+// The last row and the end of the array, written out.
+const std::string kLastRowPrinted =
+    "  {\r\n"
+    "    \"id\": \"coverPage\",\r\n"
+    "    \"label\": \"Default Cover Page\",\r\n"
+    "    \"type\": \"bool\",\r\n"
+    "    \"values\": null,\r\n"
+    "    \"defaultValue\": \"false\",\r\n"
+    "    \"isOptional\": true\r\n"
+    "  }\r\n"
+    "]\r\n";
 
 TEST(SettingsListTest, PrintsTheSixRowsWhateverTheOptions) {
   TempDirectory directory;
@@ -85,23 +74,10 @@ TEST(SettingsListTest, PrintsTheSixRowsWhateverTheOptions) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const RunResult result = RunConnector(args);
     EXPECT_EQ(result.stdoutBytes, ExpectedAnswer());
+    EXPECT_TRUE(result.stdoutBytes.ends_with(kLastRowPrinted)) << result.stdoutBytes;
     EXPECT_EQ(result.stderrBytes, "");
     EXPECT_EQ(result.exitCode, 0);
   }
-}
-
-TEST(SettingsListTest, LoadsNeitherIcuNorCurl) {
-  // The dynamic loader lists every library it loads, dlopen included, on standard error.
-  RunOptions options;
-  options.environment = {{"LD_DEBUG", "libs"}};
-  const RunResult result = RunConnector({"settings", "list", "--locale", "fr"}, options);
-  EXPECT_EQ(result.stdoutBytes, ExpectedAnswer());
-  EXPECT_EQ(result.exitCode, 0);
-  ASSERT_NE(result.stderrBytes.find("libc.so"), std::string::npos)
-      << "the loader's report is missing, so it shows nothing:\n"
-      << result.stderrBytes;
-  EXPECT_EQ(result.stderrBytes.find("libicu"), std::string::npos) << result.stderrBytes;
-  EXPECT_EQ(result.stderrBytes.find("libcurl"), std::string::npos) << result.stderrBytes;
 }
 
 }  // namespace
