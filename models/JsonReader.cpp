@@ -209,14 +209,7 @@ class Reader {
   // The members of an object, into `record` through `info`'s property table; with no
   // description every member is skipped.
   void ReadObject(const JsonTypeInfoBase* info, void* record) {
-    EnterNesting();
-    ++pos_;  // the opening brace
-    SkipWhiteSpace();
-    if (!AtEnd() && Peek() == '}') {
-      ++pos_;
-      --depth_;
-      return;
-    }
+    if (OpenIsEmpty('}')) return;
     while (true) {
       SkipWhiteSpace();
       if (AtEnd()) Fail("The text ended inside an object; expected a property name");
@@ -247,14 +240,7 @@ class Reader {
   // The elements of a list, appended to `list` through `info`'s element description; with
   // no description every element is skipped.
   void ReadList(const JsonTypeInfoBase* info, void* list) {
-    EnterNesting();
-    ++pos_;  // the opening bracket
-    SkipWhiteSpace();
-    if (!AtEnd() && Peek() == ']') {
-      ++pos_;
-      --depth_;
-      return;
-    }
+    if (OpenIsEmpty(']')) return;
     path_.push_back({{}, 0});
     while (true) {
       if (info != nullptr) {
@@ -293,10 +279,18 @@ class Reader {
     return nullptr;
   }
 
-  void EnterNesting() {
+  // Enters the object or list whose opening brace or bracket is at the reading position, one
+  // level deeper; true when `close` follows at once and so ends an empty object or list.
+  bool OpenIsEmpty(char close) {
     if (++depth_ > maxDepth_) {
       Fail("The value is nested deeper than " + std::to_string(maxDepth_) + " levels");
     }
+    ++pos_;
+    SkipWhiteSpace();
+    if (AtEnd() || Peek() != close) return false;
+    ++pos_;
+    --depth_;
+    return true;
   }
 
   // A string at the opening quote, its escapes decoded into `out` (nullptr: checked only).

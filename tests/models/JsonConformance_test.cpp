@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ std::vector<CorpusFile> Corpus(char prefix) {
   return files;
 }
 
-enum class Outcome { Read, Rejected };
+enum class Outcome { Read, Rejected, OtherFailure };
 
 Outcome ReadAsSkippedMember(const std::string& text) {
   try {
@@ -46,35 +47,50 @@ Outcome ReadAsSkippedMember(const std::string& text) {
     return Outcome::Read;
   } catch (const Platform::JsonFailure&) {
     return Outcome::Rejected;
+  } catch (...) {
+    return Outcome::OtherFailure;
   }
 }
 
-TEST(JsonConformance, AcceptsEveryValidText) {
-  const auto files = Corpus('y');
-  ASSERT_EQ(files.size(), 95u);
-  for (const auto& file : files) {
-    SCOPED_TRACE(file.name);
-    EXPECT_EQ(ReadAsSkippedMember(file.text), Outcome::Read);
-  }
-}
+// The texts whose treatment the corpus leaves to the parser and the reader's rules reject:
+// escaped surrogates out of their pairs, a byte-order mark or UTF-16 where a value must start,
+// and nesting beyond 64 levels. Every other such text (numbers of any size, strings of
+// ill-formed UTF-8, which read as U+FFFD) reads.
+const std::set<std::string> kRejectedImplementationDefined = {
+    "i_object_key_lone_2nd_surrogate.json",
+    "i_string_1st_surrogate_but_2nd_missing.json",
+    "i_string_1st_valid_surrogate_2nd_invalid.json",
+    "i_string_UTF-16LE_with_BOM.json",
+    "i_string_incomplete_surrogate_and_escape_valid.json",
+    "i_string_incomplete_surrogate_pair.json",
+    "i_string_incomplete_surrogates_escape_valid.json",
+    "i_string_invalid_lonely_surrogate.json",
+    "i_string_invalid_surrogate.json",
+    "i_string_inverted_surrogates_U+1D11E.json",
+    "i_string_lone_second_surrogate.json",
+    "i_string_utf16BE_no_BOM.json",
+    "i_string_utf16LE_no_BOM.json",
+    "i_structure_500_nested_arrays.json",
+    "i_structure_UTF-8_BOM_empty_object.json",
+};
 
-TEST(JsonConformance, RejectsEveryInvalidText) {
-  const auto files = Corpus('n');
-  ASSERT_EQ(files.size(), 188u);
-  for (const auto& file : files) {
-    SCOPED_TRACE(file.name);
-    EXPECT_EQ(ReadAsSkippedMember(file.text), Outcome::Rejected);
-  }
-}
-
-// Texts whose treatment a parser may choose: each is read or rejected with a JSON failure,
-// never anything else.
-TEST(JsonConformance, ReadsEveryImplementationDefinedTextWithoutOtherFailures) {
-  const auto files = Corpus('i');
-  ASSERT_EQ(files.size(), 35u);
-  for (const auto& file : files) {
-    SCOPED_TRACE(file.name);
-    EXPECT_NO_THROW(ReadAsSkippedMember(file.text));
+// y_ files must read, n_ files must be rejected, i_ files as the list above says; a failure
+// other than the reader's JSON failure is never right.
+TEST(JsonConformance, ReadsOrRejectsEveryCorpusTextByTheReadingRules) {
+  const struct {
+    char prefix;
+    size_t count;
+  } groups[] = {{'y', 95}, {'n', 188}, {'i', 35}};
+  for (const auto& group : groups) {
+    const auto files = Corpus(group.prefix);
+    EXPECT_EQ(files.size(), group.count) << group.prefix << "_ files";
+    for (const auto& file : files) {
+      SCOPED_TRACE(file.name);
+      const bool rejected =
+          group.prefix == 'n' ||
+          (group.prefix == 'i' && kRejectedImplementationDefined.count(file.name));
+      EXPECT_EQ(ReadAsSkippedMember(file.text), rejected ? Outcome::Rejected : Outcome::Read);
+    }
   }
 }
 
