@@ -414,8 +414,12 @@ class Reader {
     if (!AtEnd() && (Peek() == 'e' || Peek() == 'E')) {
       whole = false;
       ++pos_;
-      if (!AtEnd() && (Peek() == '+' || Peek() == '-')) ++pos_;
-      if (AtEnd() || !IsDigit(Peek())) ExpectDigit("the exponent sign");
+      std::string_view after = "the exponent mark";
+      if (!AtEnd() && (Peek() == '+' || Peek() == '-')) {
+        ++pos_;
+        after = "the exponent sign";
+      }
+      if (AtEnd() || !IsDigit(Peek())) ExpectDigit(after);
       SkipDigits();
     }
     if (!AtEnd() && !IsDelimiter(Peek())) Fail(Describe(Peek()) + " cannot follow a number");

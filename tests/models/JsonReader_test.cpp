@@ -207,7 +207,8 @@ TEST(JsonReader, RejectsTextsThatBreakAReadingRule) {
       {"{\"x\": 01}", kSettings, "A number must not have a leading zero"},
       {"{\"x\": 1.}", kSettings, "expected a digit"},
       {"{\"x\": .5}", kSettings, "'.' is an invalid start of a JSON value"},
-      {"{\"x\": 1e}", kSettings, "expected a digit"},
+      {"{\"x\": 1e}", kSettings, "'}' follows the exponent mark in a number; expected a digit"},
+      {"{\"x\": 1E+]}", kSettings, "']' follows the exponent sign in a number"},
       {"{\"x\": -}", kSettings, "expected a digit"},
       {"{\"x\": 1x}", kSettings, "'x' cannot follow a number"},
       // Values of the wrong kind or form.
