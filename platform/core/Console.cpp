@@ -32,7 +32,8 @@ void WriteLine(std::string_view text) {
   line.reserve(text.size() + 2);
   line.append(text).append("\r\n");
   if (!WriteAll(STDOUT_FILENO, line)) {
-    throw FileAccessFailure(std::string("Cannot write to standard output: ") + std::strerror(errno));
+    throw FileAccessFailure(std::string("Cannot write to standard output: ") +
+                            std::strerror(errno));
   }
 }
 

@@ -103,7 +103,8 @@ std::string SanitizeUtf8(std::string_view text) {
   while (pos < text.size()) {
     const size_t start = pos;
     const char32_t c = DecodeOne(text, pos);
-    if (c == kReplacementCharacter && !(pos - start == 3 && text.substr(start, 3) == "\xEF\xBF\xBD")) {
+    if (c == kReplacementCharacter &&
+        !(pos - start == 3 && text.substr(start, 3) == "\xEF\xBF\xBD")) {
       AppendUtf8(out, c);
     } else {
       out.append(text.substr(start, pos - start));
