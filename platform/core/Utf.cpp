@@ -1,5 +1,6 @@
 #include "platform/core/Utf.h"
 
+#include <array>
 #include <cstdint>
 
 namespace TovraneConnector::Platform {
@@ -143,6 +144,52 @@ std::string Utf32ToUtf8(std::string_view bytes, bool bigEndian) {
   }
   if (pos < bytes.size()) AppendUtf8(out, kReplacementCharacter);
   return out;
+}
+
+std::string_view ByteOrderMark(UnicodeForm form) {
+  using namespace std::string_view_literals;
+  switch (form) {
+    case UnicodeForm::Utf8:
+      return "\xEF\xBB\xBF"sv;
+    case UnicodeForm::Utf16Le:
+      return "\xFF\xFE"sv;
+    case UnicodeForm::Utf16Be:
+      return "\xFE\xFF"sv;
+    case UnicodeForm::Utf32Le:
+      return "\xFF\xFE\x00\x00"sv;
+    case UnicodeForm::Utf32Be:
+      return "\x00\x00\xFE\xFF"sv;
+  }
+  return {};
+}
+
+std::optional<UnicodeForm> FormOfByteOrderMark(std::string_view bytes) {
+  // Checked in this order: the UTF-32 LE mark begins with the UTF-16 LE one.
+  static constexpr std::array kForms = {UnicodeForm::Utf8, UnicodeForm::Utf32Le,
+                                        UnicodeForm::Utf16Le, UnicodeForm::Utf16Be,
+                                        UnicodeForm::Utf32Be};
+  for (const UnicodeForm form : kForms) {
+    if (bytes.starts_with(ByteOrderMark(form))) return form;
+  }
+  return std::nullopt;
+}
+
+std::string UnicodeToUtf8(UnicodeForm form, std::string_view bytes) {
+  const std::string_view mark = ByteOrderMark(form);
+  if (bytes.starts_with(mark)) bytes.remove_prefix(mark.size());
+  switch (form) {
+    case UnicodeForm::Utf8:
+      return SanitizeUtf8(bytes);
+    case UnicodeForm::Utf16Le:
+      return Utf16ToUtf8(bytes, false);
+    case UnicodeForm::Utf16Be:
+      return Utf16ToUtf8(bytes, true);
+    case UnicodeForm::Utf32Le:
+      return Utf32ToUtf8(bytes, false);
+    case UnicodeForm::Utf32Be:
+      return Utf32ToUtf8(bytes, true);
+  }
+  return {};
 }
 
 }  // namespace TovraneConnector::Platform

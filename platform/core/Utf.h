@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,19 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
 // Decodes UTF-32 bytes (no byte-order mark expected) into UTF-8. Surrogates, values above
 // U+10FFFF and trailing bytes that do not fill a code unit become U+FFFD.
 std::string Utf32ToUtf8(std::string_view bytes, bool bigEndian);
+
+// The Unicode encoding forms that a byte-order mark can announce.
+enum class UnicodeForm { Utf8, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
+
+// The byte-order mark of `form` (EF BB BF, FF FE, FE FF, FF FE 00 00, 00 00 FE FF).
+std::string_view ByteOrderMark(UnicodeForm form);
+
+// The form whose byte-order mark `bytes` starts with; FF FE 00 00 is the UTF-32 LE mark, not
+// the UTF-16 LE one. nullopt when no mark starts them.
+std::optional<UnicodeForm> FormOfByteOrderMark(std::string_view bytes);
+
+// `bytes` in `form` as UTF-8, the byte-order mark of `form` at the start (if there) skipped;
+// ill-formed sequences become U+FFFD as above.
+std::string UnicodeToUtf8(UnicodeForm form, std::string_view bytes);
 
 }  // namespace TovraneConnector::Platform

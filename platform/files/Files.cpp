@@ -17,8 +17,6 @@ namespace TovraneConnector::Platform::Files {
 
 namespace {
 
-using namespace std::string_view_literals;
-
 [[noreturn]] void RaiseAccessFailure(std::string_view path, std::string_view reason) {
   std::string message = "Cannot read file \"";
   message.append(path).append("\": ").append(reason);
@@ -130,20 +128,6 @@ std::string ReadWholeFile(std::string_view path) {
   return bytes;
 }
 
-struct ByteOrderMark {
-  std::string_view bytes;
-  std::string (*decode)(std::string_view);
-};
-
-// Checked in this order: the UTF-32 LE mark begins with the UTF-16 LE one.
-constexpr ByteOrderMark kMarks[] = {
-    {"\xEF\xBB\xBF"sv, [](std::string_view b) { return SanitizeUtf8(b); }},
-    {"\xFF\xFE\x00\x00"sv, [](std::string_view b) { return Utf32ToUtf8(b, false); }},
-    {"\xFF\xFE"sv, [](std::string_view b) { return Utf16ToUtf8(b, false); }},
-    {"\xFE\xFF"sv, [](std::string_view b) { return Utf16ToUtf8(b, true); }},
-    {"\x00\x00\xFE\xFF"sv, [](std::string_view b) { return Utf32ToUtf8(b, true); }},
-};
-
 }  // namespace
 
 bool FileExists(std::string_view path) {
@@ -158,11 +142,10 @@ bool FileExists(std::string_view path) {
 
 std::string ReadAllText(std::string_view path) {
   const std::string bytes = ReadWholeFile(path);
-  const std::string_view view = bytes;
-  for (const ByteOrderMark& mark : kMarks) {
-    if (view.starts_with(mark.bytes)) return mark.decode(view.substr(mark.bytes.size()));
+  if (const std::optional<UnicodeForm> form = FormOfByteOrderMark(bytes)) {
+    return UnicodeToUtf8(*form, bytes);
   }
-  return SanitizeUtf8(view);
+  return SanitizeUtf8(bytes);
 }
 
 std::string ReadAllBytes(std::string_view path) { return ReadWholeFile(path); }

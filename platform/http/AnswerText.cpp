@@ -7,14 +7,6 @@
 
 namespace TovraneConnector::Platform::Http {
 
-namespace {
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-}  // namespace
-
 std::optional<std::string> CharsetOf(std::string_view contentType) {
   // Parameters follow the media type, each after a semicolon: name "=" value, where a quoted
   // value may itself hold a semicolon.
@@ -43,12 +35,9 @@ std::optional<std::string> CharsetOf(std::string_view contentType) {
 
 std::string DecodeAnswerText(std::string_view contentType, std::string_view body) {
   if (const auto charset = CharsetOf(contentType)) return Charset::DecodeToUtf8(*charset, body);
-  if (StartsWith(body, "\xEF\xBB\xBF")) return SanitizeUtf8(body.substr(3));
-  if (StartsWith(body, "\xFE\xFF")) return Utf16ToUtf8(body.substr(2), true);
-  if (StartsWith(body, std::string_view("\xFF\xFE\x00\x00", 4))) {
-    return Utf32ToUtf8(body.substr(4), false);
-  }
-  if (StartsWith(body, "\xFF\xFE")) return Utf16ToUtf8(body.substr(2), false);
+  // Of the marks, the UTF-32 big-endian one is not looked for: such a body is read as UTF-8.
+  const std::optional<UnicodeForm> form = FormOfByteOrderMark(body);
+  if (form && *form != UnicodeForm::Utf32Be) return UnicodeToUtf8(*form, body);
   return SanitizeUtf8(body);
 }
 

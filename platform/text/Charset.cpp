@@ -48,12 +48,6 @@ constexpr std::array<NativeName, 17> kNativeNames = {{
     {"us", Native::Ascii},
 }};
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
-constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
-constexpr std::string_view kUtf32BeBom{"\x00\x00\xFE\xFF", 4};
-constexpr std::string_view kUtf32LeBom{"\xFF\xFE\x00\x00", 4};
-
 std::optional<Native> FindNative(std::string_view charsetName) {
   std::string lower(charsetName);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
@@ -67,13 +61,6 @@ std::optional<Native> FindNative(std::string_view charsetName) {
   return std::nullopt;
 }
 
-std::string_view WithoutPrefix(std::string_view bytes, std::string_view prefix) {
-  if (bytes.starts_with(prefix)) {
-    bytes.remove_prefix(prefix.size());
-  }
-  return bytes;
-}
-
 std::string DecodeSingleBytes(std::string_view bytes, char32_t highest) {
   std::string out;
   out.reserve(bytes.size());
@@ -84,32 +71,28 @@ std::string DecodeSingleBytes(std::string_view bytes, char32_t highest) {
   return out;
 }
 
-// Decodes a UTF-16 or UTF-32 text whose byte order its byte-order mark gives, big-endian
-// without one (RFC 2781).
-std::string DecodeByMark(std::string_view bytes, std::string_view littleMark,
-                         std::string_view bigMark, std::string (*decode)(std::string_view, bool)) {
-  if (bytes.starts_with(littleMark)) {
-    return decode(bytes.substr(littleMark.size()), false);
-  }
-  return decode(WithoutPrefix(bytes, bigMark), true);
+// A UTF-16 or UTF-32 text is little-endian when its byte-order mark says so, else big-endian
+// (RFC 2781).
+std::string DecodeByMark(std::string_view bytes, UnicodeForm little, UnicodeForm big) {
+  return UnicodeToUtf8(bytes.starts_with(ByteOrderMark(little)) ? little : big, bytes);
 }
 
 std::string DecodeNative(Native charset, std::string_view bytes) {
   switch (charset) {
     case Native::Utf8:
-      return SanitizeUtf8(WithoutPrefix(bytes, kUtf8Bom));
+      return UnicodeToUtf8(UnicodeForm::Utf8, bytes);
     case Native::Utf16:
-      return DecodeByMark(bytes, kUtf16LeBom, kUtf16BeBom, &Utf16ToUtf8);
+      return DecodeByMark(bytes, UnicodeForm::Utf16Le, UnicodeForm::Utf16Be);
     case Native::Utf16Le:
-      return Utf16ToUtf8(WithoutPrefix(bytes, kUtf16LeBom), false);
+      return UnicodeToUtf8(UnicodeForm::Utf16Le, bytes);
     case Native::Utf16Be:
-      return Utf16ToUtf8(WithoutPrefix(bytes, kUtf16BeBom), true);
+      return UnicodeToUtf8(UnicodeForm::Utf16Be, bytes);
     case Native::Utf32:
-      return DecodeByMark(bytes, kUtf32LeBom, kUtf32BeBom, &Utf32ToUtf8);
+      return DecodeByMark(bytes, UnicodeForm::Utf32Le, UnicodeForm::Utf32Be);
     case Native::Utf32Le:
-      return Utf32ToUtf8(WithoutPrefix(bytes, kUtf32LeBom), false);
+      return UnicodeToUtf8(UnicodeForm::Utf32Le, bytes);
     case Native::Utf32Be:
-      return Utf32ToUtf8(WithoutPrefix(bytes, kUtf32BeBom), true);
+      return UnicodeToUtf8(UnicodeForm::Utf32Be, bytes);
     case Native::Latin1:
       return DecodeSingleBytes(bytes, 0xFF);
     case Native::Ascii:
