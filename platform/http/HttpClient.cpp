@@ -18,7 +18,6 @@
 
 #include "platform/core/Failure.h"
 #include "platform/http/AnswerText.h"
-#include "platform/http/HttpText.h"
 #include "platform/http/ProxySettings.h"
 #include "platform/http/Redirect.h"
 #include "platform/text/Text.h"
@@ -320,9 +319,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     if (colon != std::string_view::npos) {
       const std::string_view name = line.substr(0, colon);
       const std::string_view value = Text::Trim(line.substr(colon + 1));
-      if (EqualsIgnoringAsciiCase(name, "Content-Type")) {
+      if (Text::EqualsIgnoringAsciiCase(name, "Content-Type")) {
         exchange.contentType = value;
-      } else if (EqualsIgnoringAsciiCase(name, "Location")) {
+      } else if (Text::EqualsIgnoringAsciiCase(name, "Location")) {
         exchange.location = value;
       }
     }

@@ -4,7 +4,6 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/utypes.h>
 
-#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "platform/core/Failure.h"
 #include "platform/core/Utf.h"
 #include "platform/text/Icu.h"
+#include "platform/text/Text.h"
 
 namespace TovraneConnector::Platform::Charset {
 
@@ -49,12 +49,8 @@ constexpr std::array<NativeName, 17> kNativeNames = {{
 }};
 
 std::optional<Native> FindNative(std::string_view charsetName) {
-  std::string lower(charsetName);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  });
   for (const NativeName& entry : kNativeNames) {
-    if (entry.name == lower) {
+    if (Text::EqualsIgnoringAsciiCase(entry.name, charsetName)) {
       return entry.charset;
     }
   }

@@ -1,5 +1,6 @@
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace TovraneConnector::Platform::Text {
@@ -44,5 +45,11 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool IsWhiteSpaceOnly(std::string_view text) { return Trim(text).empty(); }
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 }  // namespace TovraneConnector::Platform::Text
