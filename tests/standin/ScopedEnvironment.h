@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ProxyVariables.h"
+
 namespace TovraneConnector::Testing {
 
 // Sets or removes environment variables for the life of the object and puts the old values
@@ -14,10 +16,7 @@ namespace TovraneConnector::Testing {
 class ScopedEnvironment {
  public:
   ScopedEnvironment() {
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY", "GATEWAY_INTERFACE"}) {
-      Set(name, std::nullopt);
-    }
+    for (const char* name : kProxyVariables) Set(name, std::nullopt);
   }
   ~ScopedEnvironment() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) Apply(it->first, it->second);

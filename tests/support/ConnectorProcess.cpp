@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/ProxyVariables.h"
+
 extern char** environ;
 
 namespace TovraneConnector::Testing {
@@ -70,10 +72,16 @@ std::vector<std::string> ChildEnvironment(const RunOptions& options) {
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     entries.emplace_back(*entry);
   }
-  for (const auto& [name, value] : options.environment) {
+  const auto remove = [&](const std::string& name) {
     const std::string prefix = name + "=";
     std::erase_if(entries, [&](const std::string& e) { return e.starts_with(prefix); });
-    if (value) entries.push_back(prefix + *value);
+  };
+  if (options.withoutProxy) {
+    for (const char* name : kProxyVariables) remove(name);
+  }
+  for (const auto& [name, value] : options.environment) {
+    remove(name);
+    if (value) entries.push_back(name + "=" + *value);
   }
   return entries;
 }

@@ -18,6 +18,10 @@ struct RunOptions {
   // Changes to the inherited environment, applied in order: a value sets the variable, an
   // absent value removes it (e.g. {"LC_ALL", std::nullopt}, {"LANG", "tr_TR.UTF-8"}).
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  // Removes every proxy variable (kProxyVariables) from the inherited environment before the
+  // changes above, so that no proxy of the machine stands between the child and a loopback
+  // service.
+  bool withoutProxy = false;
 };
 
 struct RunResult {

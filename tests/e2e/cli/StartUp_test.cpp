@@ -35,10 +35,7 @@ class StartUpTest : public ::testing::Test {
     options.environment = {{"LD_DEBUG", "files"},
                            {"LD_DEBUG_OUTPUT", (logs.Path() / "ld").string()}};
     // No proxy: the connection test must fail at once on the refused port.
-    for (const char* name :
-         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-      options.environment.emplace_back(name, std::nullopt);
-    }
+    options.withoutProxy = true;
     RunConnector(args, options);
     std::string log;
     for (const auto& entry : std::filesystem::directory_iterator(logs.Path())) {

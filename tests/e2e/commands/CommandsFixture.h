@@ -88,10 +88,7 @@ class CommandsTest : public ::testing::Test {
   RunResult Run(const std::vector<std::string>& args) const {
     RunOptions options;
     options.workingDirectory = directory_.Path();
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
-      options.environment.emplace_back(name, std::nullopt);
-    }
+    options.withoutProxy = true;
     return RunConnector(args, options);
   }
 
