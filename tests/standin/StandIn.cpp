@@ -102,6 +102,14 @@ StandInAnswer StandInAnswer::Json(std::string body) {
   return answer;
 }
 
+StandInAnswer StandInAnswer::ServerError(std::string body) {
+  StandInAnswer answer;
+  answer.status = 500;
+  answer.reason = "Internal Server Error";
+  answer.body = std::move(body);
+  return answer;
+}
+
 std::string FormatAnswer(const StandInAnswer& answer) {
   std::string bytes = "HTTP/1.1 " + std::to_string(answer.status);
   if (!answer.reason.empty()) bytes += " " + answer.reason;

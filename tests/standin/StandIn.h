@@ -47,6 +47,8 @@ struct StandInAnswer {
 
   // A 200 answer with `body` as "application/json; charset=utf-8".
   static StandInAnswer Json(std::string body);
+  // A 500 "Internal Server Error" answer with `body` and no content type.
+  static StandInAnswer ServerError(std::string body);
 };
 
 // A real HTTP/1.1 server on 127.0.0.1 with an ephemeral port, run by a thread of its own,

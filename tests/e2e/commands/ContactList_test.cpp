@@ -28,6 +28,9 @@ const std::string kTwoContacts =
             R"("PRIVATE")") +
     "," + Contact("null", "null", R"("Turing")", "null", R"("Shared")") + "]";
 
+const std::string kUntypedContact =
+    "[" + Contact(R"("1")", R"("A")", R"("B")", R"("C")", "null") + "]";
+
 const std::string kTwoContactsPrinted = Lines({
     "[",
     "  {",
@@ -90,10 +93,7 @@ TEST_F(ContactListTest, FailedListingPrintsAnEmptyList) {
   Write("null.json", "null");
   Write("broken.json", "[]");
   Write("relative.json", GlobalSettings("REST"));
-  StandInAnswer serverError;
-  serverError.status = 500;
-  serverError.reason = "Internal Server Error";
-  serverError.body = ContactAnswer(true, kTwoContacts);
+  const StandInAnswer serverError = StandInAnswer::ServerError(ContactAnswer(true, kTwoContacts));
   struct Case {
     const char* name;
     std::vector<std::string> globalOption;
@@ -113,8 +113,7 @@ TEST_F(ContactListTest, FailedListingPrintsAnEmptyList) {
        StandInAnswer::Json(R"({"Status":true,"StatusCode":0,"Message":"OK"})")},
       {"a contact without a type",
        {"--global-settings", "global.json"},
-       StandInAnswer::Json(ContactAnswer(
-           true, "[" + Contact(R"("1")", R"("A")", R"("B")", R"("C")", "null") + "]"))},
+       StandInAnswer::Json(ContactAnswer(true, kUntypedContact))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

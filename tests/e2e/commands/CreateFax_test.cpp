@@ -29,14 +29,6 @@ std::string Accepted(const std::string& data) {
 const char kRefused[] =
     R"({"Status":false,"StatusCode":7,"Message":"Line busy","Data":null,"Extra":"try later"})";
 
-StandInAnswer ServerError() {
-  StandInAnswer answer;
-  answer.status = 500;
-  answer.reason = "Internal Server Error";
-  answer.body = Accepted("never read");
-  return answer;
-}
-
 // The number each recorded fax request was sent to, in order.
 std::vector<std::string> NumbersSent(const std::vector<RecordedRequest>& requests) {
   const std::string marker = "name=Numbers1\r\n\r\n";
@@ -121,7 +113,8 @@ TEST_F(CreateFaxTest, ServiceFailuresReplaceTheWholeAnswer) {
        {"1001", "1002", "1003"}},
       {"second gets a server error: the third is not sent",
        "three.json",
-       {json(Accepted("a")), ServerError(), json(Accepted("c"))},
+       {json(Accepted("a")), StandInAnswer::ServerError(Accepted("never read")),
+        json(Accepted("c"))},
        Containing({"500", "Internal Server Error"}),
        {"1001", "1002"}},
       {"answer not JSON", "three.json", {json("<html>")}, Containing(), {"1001"}},

@@ -65,10 +65,6 @@ TEST_F(InfoListTest, AnswersThatNeedNoService) {
 
 TEST_F(InfoListTest, PingAnswers) {
   Write("global.json", GlobalSettings());
-  StandInAnswer serverError;
-  serverError.status = 500;
-  serverError.reason = "Internal Server Error";
-  serverError.body = R"({"Status":true,"StatusCode":0,"Message":"OK"})";
   struct Case {
     const char* name;
     StandInAnswer answer;
@@ -83,7 +79,9 @@ TEST_F(InfoListTest, PingAnswers) {
       {"refused, escaped in the message",
        StandInAnswer::Json(R"({"Status":false,"StatusCode":-3,"Message":"User's <password>"})"),
        Whole(R"(-3 - User\u0027s \u003Cpassword\u003E)")},
-      {"server error", serverError, Containing({"500", "Internal Server Error"})},
+      {"server error",
+       StandInAnswer::ServerError(R"({"Status":true,"StatusCode":0,"Message":"OK"})"),
+       Containing({"500", "Internal Server Error"})},
       {"answer not JSON", StandInAnswer::Json("<html>"), Containing()},
       {"answer null", StandInAnswer::Json("null"), Containing()},
   };
