@@ -138,9 +138,10 @@ struct StandIn::Connection {
   int fd = -1;
   int id = 0;
   std::string buffer;
-  size_t scanned = 0;  // where the search for the end of the head goes on
-  size_t headEnd = 0;  // 0 until the head of the next request is complete
-  size_t needed = 0;   // head plus body
+  size_t scanned = 0;    // where the search for the end of the head goes on
+  size_t headEnd = 0;    // 0 until the head of the next request is complete
+  size_t needed = 0;     // head plus body
+  RecordedRequest head;  // the request whose head is complete, without its body
   std::deque<Pending> pending;
   bool closed = false;
 
@@ -158,7 +159,7 @@ struct StandIn::Connection {
         return std::nullopt;
       }
       headEnd = end + 4;
-      RecordedRequest head;
+      head = RecordedRequest();
       head.raw = buffer.substr(0, headEnd);
       ParseHead(head, headEnd);
       size_t length = 0;
@@ -168,10 +169,9 @@ struct StandIn::Connection {
       needed = headEnd + length;
     }
     if (buffer.size() < needed) return std::nullopt;
-    RecordedRequest request;
+    RecordedRequest request = std::move(head);
     request.raw = buffer.substr(0, needed);
     buffer.erase(0, needed);
-    ParseHead(request, headEnd);
     request.body = request.raw.substr(headEnd);
     request.connection = id;
     scanned = 0;
