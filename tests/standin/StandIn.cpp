@@ -56,7 +56,7 @@ bool SendAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Fills in method, target, version and headers from the head of `request.raw`.
+// Fills in method, target and headers from the head of `request.raw`.
 void ParseHead(RecordedRequest& request, size_t headEnd) {
   const std::string_view head(request.raw.data(), headEnd - 4);
   const size_t lineEnd = std::min(head.find("\r\n"), head.size());
@@ -66,7 +66,6 @@ void ParseHead(RecordedRequest& request, size_t headEnd) {
   if (first != std::string_view::npos && last > first) {
     request.method = requestLine.substr(0, first);
     request.target = requestLine.substr(first + 1, last - first - 1);
-    request.version = requestLine.substr(last + 1);
   }
   size_t pos = lineEnd + 2;
   while (pos < head.size()) {

@@ -20,7 +20,6 @@ struct RecordedRequest {
   std::string raw;
   std::string method;
   std::string target;
-  std::string version;
   // Header names and values in the order received (values without surrounding blanks).
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;

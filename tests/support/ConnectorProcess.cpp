@@ -123,11 +123,9 @@ void ReadBoth(int outFd, int errFd, RunResult& result) {
 
 }  // namespace
 
-std::filesystem::path ConnectorPath() { return TOVRANE_SUPPORT_EXE; }
-
 RunResult RunConnector(const std::vector<std::string>& args, const RunOptions& options) {
   const std::filesystem::path executable =
-      options.executable.empty() ? ConnectorPath() : options.executable;
+      options.executable.empty() ? std::filesystem::path(TOVRANE_SUPPORT_EXE) : options.executable;
   std::vector<std::string> argvTexts{executable.string()};
   argvTexts.insert(argvTexts.end(), args.begin(), args.end());
   std::vector<std::string> envTexts = ChildEnvironment(options);

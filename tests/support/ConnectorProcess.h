@@ -31,9 +31,6 @@ struct RunResult {
   int exitCode = 0;
 };
 
-// The path of the connector this build made.
-std::filesystem::path ConnectorPath();
-
 // Starts the executable with `args` (without the program's own name), standard input on
 // /dev/null, reads standard output and standard error separately until both close, and
 // waits for the child. Raises std::runtime_error when the child cannot be started.
