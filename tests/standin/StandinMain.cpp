@@ -81,10 +81,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +112,7 @@ int main(int argc, char** argv) {
     const std::string_view path =
         std::string_view(request.target).substr(0, std::string_view(request.target).find('?'));
     return StandInAnswer::Json(
-        EndsWith(path, "/Contact_GetContactList/json2") ? options.contactsAnswer : options.answer);
+        path.ends_with("/Contact_GetContactList/json2") ? options.contactsAnswer : options.answer);
   });
 
   if (options.portFile.empty()) {
