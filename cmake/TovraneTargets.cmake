@@ -44,3 +44,15 @@ function(tovrane_test)
   include(GoogleTest)
   gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# tovrane_test_probe(TEST <test target> NAME <probe target> SOURCE <file> LIBS <targets>...
+#                    DEFINITION <macro>)
+# A helper program that a test starts as a child process (for example under another locale,
+# since ICU reads the default locale once per process); the test finds it through <macro>.
+function(tovrane_test_probe)
+  cmake_parse_arguments(ARG "" "TEST;NAME;SOURCE;DEFINITION" "LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCE})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} tovrane_warnings)
+  add_dependencies(${ARG_TEST} ${ARG_NAME})
+  target_compile_definitions(${ARG_TEST} PRIVATE ${ARG_DEFINITION}="$<TARGET_FILE:${ARG_NAME}>")
+endfunction()

@@ -180,10 +180,7 @@ TEST_F(FaxAPITest, StatusFalseGoesOnToTheNextDestination) {
 }
 
 TEST_F(FaxAPITest, FailedStatusEndsTheJob) {
-  StandInAnswer error;
-  error.status = 500;
-  error.reason = "Internal Server Error";
-  server_.Script({StandInAnswer::Json(Status(true, "id1")), error});
+  server_.Script({StandInAnswer::Json(Status(true, "id1")), StandInAnswer::ServerError("")});
   try {
     FaxAPI::SendFax(Settings(), Job({"111", "222", "333"}));
     ADD_FAILURE() << "no failure";
