@@ -506,7 +506,7 @@ HttpResponse HttpClient::Post(std::string_view address, const RequestBody& body)
   for (int redirects = 0;; ++redirects) {
     transfer.Set(CURLOPT_URL, current.url.c_str());
     // Both are always set, so that libcurl's own reading of the environment never applies.
-    const ProxyChoice proxy = ChooseProxy(current.scheme);
+    const ProxyChoice proxy = ChooseProxy(current.url, current.scheme);
     transfer.Set(CURLOPT_PROXY, proxy.proxy.c_str());
     transfer.Set(CURLOPT_NOPROXY, proxy.noProxy.c_str());
     if (post) {

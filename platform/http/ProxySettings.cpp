@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "platform/http/SystemProxy.h"
+
 namespace TovraneConnector::Platform::Http {
 
 namespace {
@@ -31,12 +33,16 @@ ProxyChoice ChooseProxy(std::string_view scheme, const EnvironmentLookup& lookup
   return choice;
 }
 
-ProxyChoice ChooseProxy(std::string_view scheme) {
-  return ChooseProxy(scheme, [](const char* name) -> std::optional<std::string> {
+ProxyChoice ChooseProxy(std::string_view url, std::string_view scheme) {
+  ProxyChoice choice = ChooseProxy(scheme, [](const char* name) -> std::optional<std::string> {
     const char* value = std::getenv(name);
     if (value == nullptr) return std::nullopt;
     return std::string(value);
   });
+  if (choice.proxy.empty()) {
+    if (std::optional<ProxyChoice> system = SystemProxy(url)) return *system;
+  }
+  return choice;
 }
 
 }  // namespace TovraneConnector::Platform::Http

@@ -26,7 +26,8 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 // where a request's "Proxy" header would arrive in it.
 ProxyChoice ChooseProxy(std::string_view scheme, const EnvironmentLookup& lookup);
 
-// ChooseProxy over the process's environment.
-ProxyChoice ChooseProxy(std::string_view scheme);
+// The proxy for a request to `url` of `scheme`: ChooseProxy over the process's environment,
+// then, when no variable names a proxy, the operating system's settings (SystemProxy).
+ProxyChoice ChooseProxy(std::string_view url, std::string_view scheme);
 
 }  // namespace TovraneConnector::Platform::Http
