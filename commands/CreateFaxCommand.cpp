@@ -26,7 +26,7 @@ void FaxCommand::CreateFaxCommand::Execute() {
       if (!result->success) throw Platform::GeneralFailure(result->message.value_or(std::string()));
     }
   } catch (const std::exception& failure) {
-    WriteLog(FailureResultText(failure.what()));
+    WriteLog(FailureResultText(Platform::FailureText(failure)));
     return;
   }
   Platform::Console::WriteLine(

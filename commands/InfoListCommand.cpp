@@ -48,7 +48,7 @@ void InfoCommand::InfoListCommand::Execute() {
       throw Platform::GeneralFailure(authentication.message.value_or(std::string()));
     }
   } catch (const std::exception& failure) {
-    WriteLog(FailureResultText(failure.what()));
+    WriteLog(FailureResultText(Platform::FailureText(failure)));
     return;
   }
   Platform::Console::WriteLine(

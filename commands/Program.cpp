@@ -7,6 +7,7 @@
 #include "commands/ParserVerbExtensions.h"
 #include "platform/cli/Parser.h"
 #include "platform/core/Console.h"
+#include "platform/core/Failure.h"
 
 namespace TovraneConnector {
 
@@ -24,7 +25,8 @@ void Program::ProcessArgs(const std::vector<std::string>& args) {
         .WithNotParsed(ParseError);
   } catch (const std::exception& failure) {
     try {
-      Platform::Console::WriteLine(std::string("Parser exception: ") + failure.what());
+      Platform::Console::WriteLine("Parser exception: " +
+                                   std::string(Platform::FailureText(failure)));
     } catch (const std::exception&) {
       // Standard output itself failed; there is nowhere left to report to.
     }
@@ -36,7 +38,7 @@ void Program::ExecuteCommand(CommandBase& arg) {
     arg.Execute();
   } catch (const std::exception& failure) {
     try {
-      Platform::Console::WriteLine(failure.what());
+      Platform::Console::WriteLine(Platform::FailureText(failure));
     } catch (...) {
       // The exit code must still tell the host that the command failed.
       returnValue = 1;

@@ -1,16 +1,33 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace TovraneConnector::Platform {
 
 // Base of every failure the connector raises. Guards catch `Failure` (and any other
-// std::exception) alike; only the text reaches the user.
+// std::exception) alike; only the text reaches the user. The text is kept whole, with its
+// length: what() ends at the first NUL character, which a text taken from a service answer
+// may hold.
 class Failure : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Failure(std::string text) : std::runtime_error(text), text_(std::move(text)) {}
+
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
 };
+
+// The text a guard reports for `failure`: the whole text of a Failure, what() of any other
+// exception.
+inline std::string_view FailureText(const std::exception& failure) {
+  if (const auto* own = dynamic_cast<const Failure*>(&failure)) return own->Text();
+  return failure.what();
+}
 
 #define TOVRANE_FAILURE_KIND(Name, Base) \
   class Name : public Base {             \

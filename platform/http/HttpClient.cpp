@@ -368,23 +368,6 @@ size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
   return written;
 }
 
-// libcurl rewinds the body when it must send it again (a 307 or 308, a retried connection).
-int OnSeek(void* user, curl_off_t offset, int origin) {
-  auto& exchange = *static_cast<Exchange*>(user);
-  if (origin != SEEK_SET || offset < 0) return CURL_SEEKFUNC_CANTSEEK;
-  auto rest = static_cast<uint64_t>(offset);
-  const auto& pieces = exchange.body->Pieces();
-  exchange.piece = 0;
-  exchange.offset = 0;
-  while (exchange.piece < pieces.size() && rest >= pieces[exchange.piece].size()) {
-    rest -= pieces[exchange.piece].size();
-    ++exchange.piece;
-  }
-  if (exchange.piece == pieces.size() && rest > 0) return CURL_SEEKFUNC_FAIL;
-  exchange.offset = static_cast<size_t>(rest);
-  return CURL_SEEKFUNC_OK;
-}
-
 // One easy handle: one connection and one cookie store, for one exchange only.
 class Transfer {
  public:
@@ -486,14 +469,19 @@ HttpResponse HttpClient::Post(std::string_view address, const RequestBody& body)
   // Redirects are followed below, where the method, body and headers of each hop are set.
   transfer.Set(CURLOPT_FOLLOWLOCATION, 0L);
   transfer.Set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  // Every hop goes out on a connection of its own, closed when its answer is in. libcurl
+  // sends a request again by itself only when a connection it reused dies before the answer;
+  // with no connection ever reused, nothing is sent twice, and a connection that closes
+  // without an answer is a failure. There is no seek function either: the body is started
+  // anew by the loop below, and libcurl, unable to rewind it, could not send it again.
+  transfer.Set(CURLOPT_FRESH_CONNECT, 1L);
+  transfer.Set(CURLOPT_FORBID_REUSE, 1L);
   transfer.Set(CURLOPT_HEADERFUNCTION, &OnHeader);
   transfer.Set(CURLOPT_HEADERDATA, static_cast<void*>(&exchange));
   transfer.Set(CURLOPT_WRITEFUNCTION, &OnBody);
   transfer.Set(CURLOPT_WRITEDATA, static_cast<void*>(&exchange));
   transfer.Set(CURLOPT_READFUNCTION, &OnRead);
   transfer.Set(CURLOPT_READDATA, static_cast<void*>(&exchange));
-  transfer.Set(CURLOPT_SEEKFUNCTION, &OnSeek);
-  transfer.Set(CURLOPT_SEEKDATA, static_cast<void*>(&exchange));
 
   // Empty headers remove what libcurl would add on its own: Accept, the Expect of a large
   // body (which would hold the body back for a second) and a proxy's Proxy-Connection.

@@ -27,13 +27,20 @@ struct NativeName {
   Native charset;
 };
 
-// Character sets decoded here, by their IANA names and common aliases (lower case).
-constexpr std::array<NativeName, 17> kNativeNames = {{
+// Character sets decoded here, by their IANA names and common aliases (lower case). The
+// names of UTF-16 without an order (utf-16, unicode, ucs-2, ...) and of UTF-32 mean
+// little-endian, as on the users' platform; only a name that says big-endian, or a
+// byte-order mark, gives big-endian.
+constexpr std::array<NativeName, 21> kNativeNames = {{
     {"utf-8", Native::Utf8},
     {"utf8", Native::Utf8},
     {"unicode-1-1-utf-8", Native::Utf8},
     {"utf-16", Native::Utf16},
     {"utf16", Native::Utf16},
+    {"unicode", Native::Utf16},
+    {"ucs-2", Native::Utf16},
+    {"iso-10646-ucs-2", Native::Utf16},
+    {"csunicode", Native::Utf16},
     {"utf-16le", Native::Utf16Le},
     {"utf-16be", Native::Utf16Be},
     {"utf-32", Native::Utf32},
@@ -67,10 +74,9 @@ std::string DecodeSingleBytes(std::string_view bytes, char32_t highest) {
   return out;
 }
 
-// A UTF-16 or UTF-32 text is little-endian when its byte-order mark says so, else big-endian
-// (RFC 2781).
+// A UTF-16 or UTF-32 text is big-endian when its byte-order mark says so, else little-endian.
 std::string DecodeByMark(std::string_view bytes, UnicodeForm little, UnicodeForm big) {
-  return UnicodeToUtf8(bytes.starts_with(ByteOrderMark(little)) ? little : big, bytes);
+  return UnicodeToUtf8(bytes.starts_with(ByteOrderMark(big)) ? big : little, bytes);
 }
 
 std::string DecodeNative(Native charset, std::string_view bytes) {

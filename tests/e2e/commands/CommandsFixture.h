@@ -75,6 +75,23 @@ inline void ExpectFailureAnswer(const std::string& output, const ExpectedMessage
   }
 }
 
+// An answer that sends the request to `location` again, method and body unchanged (307 or
+// 308).
+inline StandInAnswer RepeatAt(int status, std::string location) {
+  StandInAnswer answer;
+  answer.status = status;
+  answer.reason = "Moved";
+  answer.headers = {{"Location", std::move(location)}};
+  return answer;
+}
+
+// The connection closed as soon as the request has arrived, with no answer at all.
+inline StandInAnswer ClosedWithoutAnswer() {
+  StandInAnswer answer;
+  answer.raw = "";
+  return answer;
+}
+
 // The run wrote nothing to standard error and ended with `exitCode`.
 inline void ExpectEnded(const RunResult& result, int exitCode) {
   EXPECT_EQ(result.stderrBytes, "");
@@ -94,8 +111,14 @@ class CommandsTest : public ::testing::Test {
 
   // The request count went up by exactly one, for `target`.
   void ExpectOneRequestSince(size_t before, std::string_view target) const {
-    ASSERT_EQ(service_.RequestCount(), before + 1);
-    EXPECT_EQ(service_.Requests().back().target, target);
+    ExpectRequestsSince(before, 1, target);
+  }
+
+  // The request count went up by exactly `count`, each for `target`.
+  void ExpectRequestsSince(size_t before, size_t count, std::string_view target) const {
+    const std::vector<RecordedRequest> requests = service_.Requests();
+    ASSERT_EQ(requests.size(), before + count);
+    for (size_t i = before; i < requests.size(); ++i) EXPECT_EQ(requests[i].target, target);
   }
 
   // Writes `content` to `name` in the fixture's directory; returns `name`.

@@ -119,6 +119,17 @@ TEST_F(CreateFaxTest, ServiceFailuresReplaceTheWholeAnswer) {
        {"1001", "1002"}},
       {"answer not JSON", "three.json", {json("<html>")}, Containing(), {"1001"}},
       {"answer null", "one.json", {json("null")}, Containing(), {"1001"}},
+      {"refused, NUL characters in the texts",
+       "one.json",
+       {json(R"({"Status":false,"StatusCode":12,"Message":"a\u0000b","Extra":"c\u0000d"})")},
+       Whole(R"(12 - a\u0000b, c\u0000d)"),
+       {"1001"}},
+      // The fax is not sent a third time on a connection of its own.
+      {"closed after the repeated POST",
+       "three.json",
+       {RepeatAt(307, "/REST/Fax_SendFax/json2"), ClosedWithoutAnswer()},
+       Containing(),
+       {"1001", "1001"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -65,30 +65,45 @@ TEST_F(InfoListTest, AnswersThatNeedNoService) {
 
 TEST_F(InfoListTest, PingAnswers) {
   Write("global.json", GlobalSettings());
+  const std::string path = "/REST/Security_Authenticate/json2";
+  StandInAnswer utf16 = StandInAnswer::Json("");
+  utf16.headers = {{"Content-Type", "application/json; charset=utf-16"}};
+  for (const char c : std::string(R"({"Status":true,"StatusCode":0,"Message":"OK"})")) {
+    utf16.body += {c, '\0'};  // little-endian, without a byte-order mark
+  }
   struct Case {
     const char* name;
-    StandInAnswer answer;
+    std::vector<StandInAnswer> answers;      // one request each
     std::optional<ExpectedMessage> failure;  // none: the reachable answer
   };
   const std::vector<Case> cases = {
-      {"accepted", StandInAnswer::Json(R"({"Status":true,"StatusCode":0,"Message":"OK"})"), {}},
+      {"accepted", {StandInAnswer::Json(R"({"Status":true,"StatusCode":0,"Message":"OK"})")}, {}},
+      {"accepted in UTF-16 without a mark", {utf16}, {}},
       {"refused with extra text",
-       StandInAnswer::Json(
-           R"({"Status":false,"StatusCode":401,"Message":"Bad login","Extra":"account locked"})"),
+       {StandInAnswer::Json(
+           R"({"Status":false,"StatusCode":401,"Message":"Bad login","Extra":"account locked"})")},
        Whole("401 - Bad login, account locked")},
       {"refused, escaped in the message",
-       StandInAnswer::Json(R"({"Status":false,"StatusCode":-3,"Message":"User's <password>"})"),
+       {StandInAnswer::Json(R"({"Status":false,"StatusCode":-3,"Message":"User's <password>"})")},
        Whole(R"(-3 - User\u0027s \u003Cpassword\u003E)")},
+      {"refused, NUL characters in the texts",
+       {StandInAnswer::Json(
+           R"({"Status":false,"StatusCode":12,"Message":"a\u0000b","Extra":"c\u0000d"})")},
+       Whole(R"(12 - a\u0000b, c\u0000d)")},
       {"server error",
-       StandInAnswer::ServerError(R"({"Status":true,"StatusCode":0,"Message":"OK"})"),
+       {StandInAnswer::ServerError(R"({"Status":true,"StatusCode":0,"Message":"OK"})")},
        Containing({"500", "Internal Server Error"})},
-      {"answer not JSON", StandInAnswer::Json("<html>"), Containing()},
-      {"answer null", StandInAnswer::Json("null"), Containing()},
+      {"answer not JSON", {StandInAnswer::Json("<html>")}, Containing()},
+      {"answer null", {StandInAnswer::Json("null")}, Containing()},
+      // The repeated POST is not sent a third time on a connection of its own.
+      {"closed after the repeated POST",
+       {RepeatAt(308, path), ClosedWithoutAnswer()},
+       Containing()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t before = service_.RequestCount();
-    service_.Script({c.answer});
+    service_.Script(c.answers);
     const RunResult result = Run({"info", "list", "--ping", "--global-settings", "global.json"});
     if (c.failure) {
       ExpectFailureAnswer(result.stdoutBytes, *c.failure);
@@ -97,8 +112,13 @@ TEST_F(InfoListTest, PingAnswers) {
     }
     EXPECT_EQ(result.stdoutBytes.find("reachable\": false"), std::string::npos);
     ExpectEnded(result, 0);
-    ExpectOneRequestSince(before, "/REST/Security_Authenticate/json2");
+    ExpectRequestsSince(before, c.answers.size(), path);
   }
+  // Both requests of the redirect carry the same form body.
+  const std::vector<RecordedRequest> requests = service_.Requests();
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests.back().body, requests[requests.size() - 2].body);
+  EXPECT_NE(requests.back().body.find("Cookies=false"), std::string::npos);
 }
 
 // Failures before any request: the settings file and the address it gives.

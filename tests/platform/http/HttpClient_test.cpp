@@ -205,6 +205,8 @@ TEST_F(HttpClientTest, RelativeLocationsResolveAgainstTheAddressJustUsed) {
     ASSERT_EQ(requests.size(), before + 2);
     EXPECT_EQ(requests.back().target, expected);
     EXPECT_EQ(requests.back().HeaderNames(), std::vector<std::string>{"Host"});
+    // No hop shares a connection, so none can be sent again on a reused one.
+    EXPECT_NE(requests.back().connection, requests[before].connection);
   }
 }
 

@@ -35,15 +35,8 @@ TEST(DecodeToUtf8, DecodesUnicodeFamiliesAndSkipsTheirMark) {
       {"utf-16be", "\xD8\x3D\0A"s,
        "\xEF\xBF\xBD"
        "A"},  // unpaired surrogate
-      {"utf-16",
-       "\xFF\xFE"
-       "A\0"s,
-       "A"},
-      {"utf-16", "\xFE\xFF\0A"s, "A"},
-      {"utf-16", "\0A\0B"s, "AB"},  // no mark: big-endian
       {"utf-32le", "\xFF\xFE\0\0A\0\0\0"s, "A"},
       {"utf-32be", "\0\0\xFE\xFF\0\x01\xF6\0"s, "\xF0\x9F\x98\x80"},
-      {"utf-32", "\0\0\0A"s, "A"},
       {"iso-8859-1", "caf\xE9 \xFF", "caf\xC3\xA9 \xC3\xBF"},
       {"us-ascii", "a\x80", "a\xEF\xBF\xBD"},
       {"utf-8", "", ""},
@@ -52,6 +45,29 @@ TEST(DecodeToUtf8, DecodesUnicodeFamiliesAndSkipsTheirMark) {
     SCOPED_TRACE(c.charset + " " + testing::PrintToString(c.bytes));
     EXPECT_EQ(DecodeToUtf8(c.charset, c.bytes), c.expected);
   }
+}
+
+// Names without an order mean little-endian; the byte-order mark, when there is one, decides.
+TEST(DecodeToUtf8, UnorderedUnicodeNamesAreLittleEndianUnlessMarked) {
+  const std::string little16 = "A\0\xE9\0"s;
+  const std::string big16 = "\0A\0\xE9"s;
+  for (const std::string name : {"utf-16", "UTF16", "unicode", "ucs-2", "ISO-10646-UCS-2"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(DecodeToUtf8(name, little16), "A\xC3\xA9");
+    EXPECT_EQ(DecodeToUtf8(name, "\xFF\xFE" + little16), "A\xC3\xA9");
+    EXPECT_EQ(DecodeToUtf8(name, "\xFE\xFF" + big16), "A\xC3\xA9");
+  }
+  const std::string little32 = "A\0\0\0\0\xF6\x01\0"s;
+  const std::string big32 = "\0\0\0A\0\x01\xF6\0"s;
+  for (const std::string name : {"utf-32", "UTF32"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(DecodeToUtf8(name, little32), "A\xF0\x9F\x98\x80");
+    EXPECT_EQ(DecodeToUtf8(name, "\xFF\xFE\0\0"s + little32), "A\xF0\x9F\x98\x80");
+    EXPECT_EQ(DecodeToUtf8(name, "\0\0\xFE\xFF"s + big32), "A\xF0\x9F\x98\x80");
+  }
+  // Only a name that says big-endian reads unmarked bytes that way.
+  EXPECT_EQ(DecodeToUtf8("utf-16be", big16), "A\xC3\xA9");
+  EXPECT_EQ(DecodeToUtf8("UTF-32BE", big32), "A\xF0\x9F\x98\x80");
 }
 
 TEST(DecodeToUtf8, DecodesLegacyCharacterSetsThroughIcu) {
