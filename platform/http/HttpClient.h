@@ -39,11 +39,12 @@ struct HttpResponse {
 };
 
 // An HTTP/1.1 client over libcurl, which is loaded on the first request. Each Post is one
-// exchange on a connection and a cookie store of its own: the POST and the redirects that
-// follow it (at most 50; 300 to 303 repeat as GET without a body, 307 and 308 repeat the
-// POST; https to http is not followed). The request carries only Host, Content-Type and
-// Content-Length (a user name and password in an address are dropped, never sent); the proxy comes
-// from the environment (see ChooseProxy); TLS uses the platform's verification.
+// exchange with a cookie store of its own: the POST and the redirects that follow it (at
+// most 50; 300 to 303 repeat as GET without a body, 307 and 308 repeat the POST; https to
+// http is not followed), each sent once, on a new connection that no other request uses. The
+// request carries only Host, Content-Type and Content-Length (a user name and password in an
+// address are dropped, never sent); the proxy comes from the environment (see ChooseProxy);
+// TLS uses the platform's verification. Only HTTP/1.0 and HTTP/1.1 answers are read.
 class HttpClient {
  public:
   explicit HttpClient(HttpClientLimits limits = {}) : limits_(limits) {}

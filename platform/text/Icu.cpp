@@ -1,47 +1,17 @@
 #include "platform/text/Icu.h"
 
-#include <dlfcn.h>
 #include <unicode/utypes.h>
 #include <unicode/uvernum.h>
 
 #include <bit>
 #include <string>
 
-#include "platform/core/Failure.h"
+#include "platform/core/SharedLibrary.h"
 #include "platform/core/Utf.h"
 
 namespace TovraneConnector::Platform::Icu {
 
 namespace {
-
-// An opened shared library, kept loaded for the rest of the run: ICU keeps caches that its
-// own globals refer to, and closing it at exit would only strand them.
-class SharedLibrary {
- public:
-  explicit SharedLibrary(const std::string& soname)
-      : soname_(soname), handle_(dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-    if (handle_ == nullptr) {
-      const char* reason = dlerror();
-      throw Failure("The ICU library " + soname_ + " cannot be loaded" +
-                    (reason != nullptr ? std::string(": ") + reason : std::string()));
-    }
-  }
-  SharedLibrary(const SharedLibrary&) = delete;
-  SharedLibrary& operator=(const SharedLibrary&) = delete;
-
-  void* Symbol(const char* name) const {
-    dlerror();
-    void* address = dlsym(handle_, name);
-    if (address == nullptr) {
-      throw Failure(std::string("The ICU function ") + name + " is missing from " + soname_);
-    }
-    return address;
-  }
-
- private:
-  std::string soname_;
-  void* handle_;
-};
 
 // The sonames of the ICU version whose headers this build was made with.
 const SharedLibrary& Open(Library library) {

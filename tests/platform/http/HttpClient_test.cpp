@@ -38,6 +38,13 @@ StandInAnswer Redirect(int status, std::string location,
   return answer;
 }
 
+// These bytes in place of an answer, then the connection closed.
+StandInAnswer Raw(std::string bytes) {
+  StandInAnswer answer;
+  answer.raw = std::move(bytes);
+  return answer;
+}
+
 RequestBody SmallForm() { return MakeFormBody({{"Username", "u"}, {"Password", "secret"}}); }
 
 std::string Head(const RecordedRequest& request) {
@@ -132,9 +139,7 @@ TEST_F(HttpClientTest, SuccessTestOfTheStatus) {
 }
 
 TEST_F(HttpClientTest, ShortReasonLinesGiveAnEmptyReason) {
-  StandInAnswer answer;
-  answer.raw = "HTTP/1.1 404\r\nContent-Length: 0\r\n\r\n";
-  server_.Script({answer});
+  server_.Script({Raw("HTTP/1.1 404\r\nContent-Length: 0\r\n\r\n")});
   EXPECT_EQ(client_.Post(server_.Url("/a"), SmallForm()).reasonPhrase, "");
 }
 
@@ -350,17 +355,22 @@ uint16_t ClosedPort() {
 }
 
 TEST_F(HttpClientTest, BrokenExchangesAreConnectionFailures) {
-  StandInAnswer garbage;
-  garbage.raw = "hello there\r\n\r\n";
-  StandInAnswer nothing;
-  nothing.raw = "";
-  StandInAnswer cut;
-  cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort";
+  const std::string body = "\r\nContent-Length: 2\r\n\r\n{}";
   const std::vector<std::pair<std::string, std::optional<StandInAnswer>>> cases = {
       {"connection refused", std::nullopt},
-      {"not an HTTP answer", garbage},
-      {"closed without an answer", nothing},
-      {"body cut short", cut},
+      {"not an HTTP answer", Raw("hello there\r\n\r\n")},
+      {"closed without an answer", Raw("")},
+      {"body cut short", Raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort")},
+      // Only HTTP/1.0 and HTTP/1.1 answers are read, whatever libcurl would accept.
+      {"HTTP/2", Raw("HTTP/2 200" + body)},
+      {"HTTP/2.0", Raw("HTTP/2.0 200 OK" + body)},
+      {"HTTP/1.2", Raw("HTTP/1.2 200 OK" + body)},
+      {"lower-case version", Raw("http/1.1 200 OK" + body)},
+      {"HTTP/2 after an interim answer", Raw("HTTP/1.1 100 Continue\r\n\r\nHTTP/2 200" + body)},
+      // Which length frames the body would be a guess.
+      {"two lengths that differ",
+       Raw("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}x")},
+      {"a list of lengths that differ", Raw("HTTP/1.1 200 OK\r\nContent-Length: 2, 3\r\n\r\n{}x")},
   };
   for (const auto& [what, answer] : cases) {
     SCOPED_TRACE(what);
@@ -377,6 +387,45 @@ TEST_F(HttpClientTest, BrokenExchangesAreConnectionFailures) {
     }
   }
   EXPECT_THROW(client_.Post("http://no-such-host.invalid/a", SmallForm()), ConnectionFailure);
+}
+
+// libcurl's own descriptions of these quote the whole proxy address.
+TEST_F(HttpClientTest, ProxyFailuresShowNoPassword) {
+  const std::string closed = std::to_string(ClosedPort());
+  const std::string proxies[] = {
+      "http://pu:secret@127.0.0.1:" + closed,
+      "http://pu:secret@[bad",
+      "http://pu:secret@127.0.0.1:99999",
+      "ftp://pu:secret@127.0.0.1:" + closed,
+  };
+  for (const std::string& proxy : proxies) {
+    SCOPED_TRACE(proxy);
+    ScopedEnvironment environment;
+    environment.Set("http_proxy", proxy);
+    try {
+      client_.Post(server_.Url("/a"), SmallForm());
+      ADD_FAILURE() << "no failure";
+    } catch (const HttpClientFailure& failure) {
+      EXPECT_EQ(failure.Text().find("secret"), std::string::npos) << failure.Text();
+    }
+  }
+  EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(HttpClientTest, HttpOneAnswersAreRead) {
+  const std::string answers[] = {
+      "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n{}",
+      "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}",
+      "HTTP/1.1 200 OK\r\nContent-Length: 2\r\ncontent-length:  2 \r\n\r\n{}",
+      "HTTP/1.1 200 OK\r\nContent-Length: 2, 2\r\n\r\n{}",
+  };
+  for (const std::string& answer : answers) {
+    SCOPED_TRACE(answer);
+    server_.Script({Raw(answer)});
+    const HttpResponse response = client_.Post(server_.Url("/a"), SmallForm());
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(response.body, "{}");
+  }
 }
 
 TEST_F(HttpClientTest, TlsPeerIsVerified) {
