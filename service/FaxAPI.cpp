@@ -60,12 +60,11 @@ std::string PostCredentials(const std::optional<Models::FaxSettings>& settings,
                             std::string_view path) {
   const HttpClient client;
   const Models::FaxSettings& account = Required(settings);
-  const std::string productId = account.productId.ToString();
   const RequestBody body =
       Platform::Http::MakeFormBody({{"Username", account.username.value_or("")},
                                     {"Password", account.password.value_or("")},
                                     {"Cookies", "false"},
-                                    {"ProductId", productId}});
+                                    {"ProductId", account.productId.ToString()}});
   return Exchange(client, Address(account.apiBaseUrl, path), body);
 }
 

@@ -2,15 +2,18 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/http/RequestBody.h"
 
 namespace TovraneConnector::Platform::Http {
 
-// One field of a form body: name and value as UTF-8 (ill-formed sequences count as U+FFFD).
-using FormField = std::pair<std::string_view, std::string_view>;
+// One field of a form body: name and value as UTF-8 (ill-formed sequences count as U+FFFD),
+// held by the field itself, so a list of fields may be built from passing texts.
+struct FormField {
+  std::string name;
+  std::string value;
+};
 
 // `text` in the form-url-encoded form: A-Z a-z 0-9 - . _ ~ stand for themselves, a blank
 // becomes "+", every other byte of the UTF-8 form becomes %XX with upper-case digits.

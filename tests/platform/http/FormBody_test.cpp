@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace TovraneConnector::Platform::Http {
 namespace {
@@ -42,6 +43,14 @@ TEST(FormBody, EncodesEverythingButUnreservedCharacters) {
 TEST(FormBody, EncodesNamesAsValuesAndJoinsInOrder) {
   EXPECT_EQ(MakeFormBody({{"a b", "1"}, {"", ""}, {"c", "~ *"}}).ToBytes(), "a+b=1&=&c=~+%2A");
   EXPECT_EQ(MakeFormBody({}).ToBytes(), "");
+}
+
+TEST(FormBody, FieldsOutliveTheTextsTheyWereMadeOf) {
+  std::vector<FormField> fields;
+  for (const char name : {'a', 'b'})
+    fields.push_back({std::string(1, name), std::string(40, name)});
+  EXPECT_EQ(MakeFormBody(fields).ToBytes(),
+            "a=" + std::string(40, 'a') + "&b=" + std::string(40, 'b'));
 }
 
 }  // namespace

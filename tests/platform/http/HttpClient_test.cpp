@@ -317,12 +317,14 @@ TEST_F(HttpClientTest, ProxyFromTheEnvironment) {
 }
 
 TEST_F(HttpClientTest, TimeOutCoversTheWholeExchange) {
-  const HttpClient hurried(HttpClientLimits{.timeout = 400ms});
+  // Each hop takes a little over half the limit: the first answer arrives in time unless the
+  // machine adds nearly a second of its own, and the second cannot.
+  const HttpClient hurried(HttpClientLimits{.timeout = 2s});
   StandInAnswer slow = StandInAnswer::Json("{}");
-  slow.delay = 2s;
+  slow.delay = 20s;
   StandInAnswer hop = Redirect(307, "/next");
-  hop.delay = 250ms;
-  // A single slow answer, and two hops each within the limit but not together.
+  hop.delay = 1100ms;
+  // A single slow answer, and hops each within the limit but not together.
   const std::vector<std::vector<StandInAnswer>> scripts = {{slow}, {hop, hop, hop}};
   for (const auto& script : scripts) {
     SCOPED_TRACE(script.size());
@@ -331,11 +333,18 @@ TEST_F(HttpClientTest, TimeOutCoversTheWholeExchange) {
       hurried.Post(server_.Url("/a"), SmallForm());
       ADD_FAILURE() << "no time-out";
     } catch (const TimeoutFailure& failure) {
-      EXPECT_NE(std::string(failure.what()).find("0.4 seconds"), std::string::npos)
-          << failure.what();
+      EXPECT_NE(failure.Text().find("within 2 seconds"), std::string::npos) << failure.Text();
     }
   }
   EXPECT_EQ(server_.RequestCount(), 3u);
+  // The text names fractions of a second too.
+  server_.Script({slow});
+  try {
+    HttpClient(HttpClientLimits{.timeout = 400ms}).Post(server_.Url("/a"), SmallForm());
+    ADD_FAILURE() << "no time-out";
+  } catch (const TimeoutFailure& failure) {
+    EXPECT_NE(failure.Text().find("within 0.4 seconds"), std::string::npos) << failure.Text();
+  }
 }
 
 TEST_F(HttpClientTest, DefaultTimeOutIsOneHundredSeconds) {
