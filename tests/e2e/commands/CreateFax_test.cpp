@@ -128,7 +128,7 @@ TEST_F(CreateFaxTest, ServiceFailuresReplaceTheWholeAnswer) {
       {"closed after the repeated POST",
        "three.json",
        {RepeatAt(307, "/REST/Fax_SendFax/json2"), ClosedWithoutAnswer()},
-       Containing(),
+       Containing({"closed without an answer"}),
        {"1001", "1001"}},
   };
   for (const Case& c : cases) {

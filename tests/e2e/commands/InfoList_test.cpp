@@ -98,7 +98,7 @@ TEST_F(InfoListTest, PingAnswers) {
       // The repeated POST is not sent a third time on a connection of its own.
       {"closed after the repeated POST",
        {RepeatAt(308, path), ClosedWithoutAnswer()},
-       Containing()},
+       Containing({"closed without an answer"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
