@@ -1,5 +1,7 @@
 #include "platform/http/Address.h"
 
+#include <utility>
+
 #include "platform/core/Failure.h"
 #include "platform/text/Idn.h"
 
@@ -102,7 +104,7 @@ std::string Encode(std::string_view text, bool (*allowed)(char)) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     const bool escape = c == '%' && i + 2 < text.size() && IsHex(text[i + 1]) && IsHex(text[i + 2]);
-    if (escape || (c != '%' && allowed(c))) {
+    if (escape || allowed(c)) {
       encoded += c;
     } else {
       const auto byte = static_cast<unsigned char>(c);

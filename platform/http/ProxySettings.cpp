@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 
 #include "platform/http/Address.h"
 #include "platform/http/SystemProxy.h"
