@@ -2,34 +2,48 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 
+#include "platform/http/Address.h"
 #include "platform/http/SystemProxy.h"
 
 namespace TovraneConnector::Platform::Http {
 
 namespace {
 
-std::string FirstSet(const EnvironmentLookup& lookup, std::initializer_list<const char*> names) {
+struct Variable {
+  const char* name;
+  std::string value;
+};
+
+std::optional<Variable> FirstSet(const EnvironmentLookup& lookup,
+                                 std::initializer_list<const char*> names) {
   for (const char* name : names) {
-    const auto value = lookup(name);
-    if (value && !value->empty()) return *value;
+    auto value = lookup(name);
+    if (value && !value->empty()) return Variable{name, std::move(*value)};
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace
 
 ProxyChoice ChooseProxy(std::string_view scheme, const EnvironmentLookup& lookup) {
-  ProxyChoice choice;
+  std::optional<Variable> proxy;
   if (scheme == "https") {
-    choice.proxy = FirstSet(lookup, {"https_proxy", "HTTPS_PROXY"});
+    proxy = FirstSet(lookup, {"https_proxy", "HTTPS_PROXY"});
   } else if (lookup("GATEWAY_INTERFACE")) {
-    choice.proxy = FirstSet(lookup, {"http_proxy"});
+    proxy = FirstSet(lookup, {"http_proxy"});
   } else {
-    choice.proxy = FirstSet(lookup, {"http_proxy", "HTTP_PROXY"});
+    proxy = FirstSet(lookup, {"http_proxy", "HTTP_PROXY"});
   }
-  if (choice.proxy.empty()) choice.proxy = FirstSet(lookup, {"all_proxy", "ALL_PROXY"});
-  choice.noProxy = FirstSet(lookup, {"no_proxy", "NO_PROXY"});
+  if (!proxy) proxy = FirstSet(lookup, {"all_proxy", "ALL_PROXY"});
+  ProxyChoice choice;
+  // Checked here, so that the HTTP library never reports a malformed proxy in a text of its
+  // own that would quote it, credentials included.
+  if (proxy) choice.proxy = ParseProxyAddress(proxy->value, proxy->name);
+  if (auto noProxy = FirstSet(lookup, {"no_proxy", "NO_PROXY"})) {
+    choice.noProxy = std::move(noProxy->value);
+  }
   return choice;
 }
 

@@ -23,11 +23,15 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 // http_proxy / HTTP_PROXY for http, https_proxy / HTTPS_PROXY for https, then all_proxy /
 // ALL_PROXY; the bypass list from no_proxy / NO_PROXY. The lower-case name wins, empty
 // values count as unset. HTTP_PROXY is ignored in a CGI process (GATEWAY_INTERFACE set),
-// where a request's "Proxy" header would arrive in it.
+// where a request's "Proxy" header would arrive in it. The chosen proxy is checked and
+// normalised by ParseProxyAddress: one written without a scheme is an http proxy, its
+// credentials are kept for the proxy, and a malformed one raises InvalidAddressFailure naming
+// the variable, before any connection.
 ProxyChoice ChooseProxy(std::string_view scheme, const EnvironmentLookup& lookup);
 
 // The proxy for a request to `url` of `scheme`: ChooseProxy over the process's environment,
-// then, when no variable names a proxy, the operating system's settings (SystemProxy).
+// then, when no variable names a proxy, the operating system's settings (SystemProxy). Raises
+// what ChooseProxy above raises.
 ProxyChoice ChooseProxy(std::string_view url, std::string_view scheme);
 
 }  // namespace TovraneConnector::Platform::Http

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "platform/core/Failure.h"
+
 namespace TovraneConnector::Platform::Http {
 namespace {
 
@@ -14,6 +16,14 @@ struct ProxyCase {
   const char* scheme;
   ProxyChoice expected;
 };
+
+EnvironmentLookup Lookup(std::map<std::string, std::string> environment) {
+  return [environment = std::move(environment)](const char* name) -> std::optional<std::string> {
+    const auto found = environment.find(name);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+  };
+}
 
 TEST(ProxySettings, EnvironmentVariablesOfEitherCase) {
   const ProxyCase cases[] = {
@@ -44,7 +54,7 @@ TEST(ProxySettings, EnvironmentVariablesOfEitherCase) {
       {"no_proxy wins",
        {{"NO_PROXY", "u"}, {"no_proxy", "l"}, {"HTTP_PROXY", "p"}},
        "http",
-       {"p", "l"}},
+       {"http://p", "l"}},
       {"HTTP_PROXY ignored under CGI",
        {{"GATEWAY_INTERFACE", "CGI/1.1"}, {"HTTP_PROXY", "http://evil:1"}},
        "http",
@@ -56,12 +66,45 @@ TEST(ProxySettings, EnvironmentVariablesOfEitherCase) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto lookup = [&](const char* name) -> std::optional<std::string> {
-      const auto found = c.environment.find(name);
-      if (found == c.environment.end()) return std::nullopt;
-      return found->second;
-    };
-    EXPECT_EQ(ChooseProxy(c.scheme, lookup), c.expected);
+    EXPECT_EQ(ChooseProxy(c.scheme, Lookup(c.environment)), c.expected);
+  }
+}
+
+TEST(ProxySettings, ProxyIsHandedOnNormalisedWithItsCredentials) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"proxy:3128", "http://proxy:3128"},
+      {"Pu:Pw%40d@Proxy.Example", "http://Pu:Pw%40d@proxy.example"},
+      {" HTTP://p u:p w@Proxy:80/path?q#f ", "http://p%20u:p%20w@proxy:80"},
+      {"https://[FE80::1]:443", "https://[fe80::1]:443"},
+      {"socks5h://u@m\xC3\xBCnchen.example:1080", "socks5h://u@xn--mnchen-3ya.example:1080"},
+      {"socks4a://p:1", "socks4a://p:1"},
+  };
+  for (const auto& [value, proxy] : cases) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(ChooseProxy("http", Lookup({{"http_proxy", value}})).proxy, proxy);
+  }
+}
+
+TEST(ProxySettings, MalformedProxyFailsNamingTheVariableWithoutItsSecret) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"http_proxy", "http://pu:PwSecret@[bad"},
+      {"HTTP_PROXY", "http://pu:PwSecret@proxy:99999"},
+      {"all_proxy", "ftp://pu:PwSecret@proxy:21"},
+      {"ALL_PROXY", "pu:PwSecret@proxy:port"},
+      {"http_proxy", "http://pu:Pw/Secret@proxy:3128"},
+      {"http_proxy", "http://pu:PwSecret@"},
+  };
+  for (const auto& [variable, value] : cases) {
+    SCOPED_TRACE(value);
+    try {
+      ChooseProxy("http", Lookup({{variable, value}}));
+      ADD_FAILURE() << "no failure";
+    } catch (const InvalidAddressFailure& failure) {
+      const std::string text = failure.what();
+      EXPECT_NE(text.find(std::string("environment variable ") + variable), std::string::npos)
+          << text;
+      EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
+    }
   }
 }
 
