@@ -14,8 +14,8 @@ namespace TovraneConnector::Platform::Http {
 
 namespace {
 
-// curl_url_strerror and curl_easy_option_by_id need 7.80.
-constexpr unsigned kMinimumCurlVersion = 0x075000;
+// curl_easy_option_by_id needs 7.73.
+constexpr unsigned kMinimumCurlVersion = 0x074900;
 
 template <class Function>
 void Resolve(const SharedLibrary& library, const char* name, Function& function) {
@@ -36,15 +36,9 @@ CurlApi LoadCurl() {
   Resolve(library, "curl_easy_option_by_id", api.easy_option_by_id);
   Resolve(library, "curl_slist_append", api.slist_append);
   Resolve(library, "curl_slist_free_all", api.slist_free_all);
-  Resolve(library, "curl_url", api.url);
-  Resolve(library, "curl_url_cleanup", api.url_cleanup);
-  Resolve(library, "curl_url_set", api.url_set);
-  Resolve(library, "curl_url_get", api.url_get);
-  Resolve(library, "curl_url_strerror", api.url_strerror);
-  Resolve(library, "curl_free", api.free);
   const curl_version_info_data* info = api.version_info(CURLVERSION_NOW);
   if (info == nullptr || info->version_num < kMinimumCurlVersion) {
-    throw HttpClientFailure("The HTTP library " + library.Name() + " is older than 7.80");
+    throw HttpClientFailure("The HTTP library " + library.Name() + " is older than 7.73");
   }
   const CURLcode init = api.global_init(CURL_GLOBAL_DEFAULT);
   if (init != CURLE_OK) {
@@ -59,10 +53,6 @@ const CurlApi& LoadOnce() {
   return api;
 }
 
-struct CurlFree {
-  void operator()(char* text) const { Curl().free(text); }
-};
-
 }  // namespace
 
 const CurlApi& Curl() {
@@ -74,19 +64,6 @@ const CurlApi& Curl() {
     // The loader's failure (no such library, a missing function) is one of the client's.
     throw HttpClientFailure(failure.Text());
   }
-}
-
-UrlHandle NewUrl() {
-  UrlHandle url(Curl().url());
-  if (!url) throw HttpClientFailure("Out of memory for an address");
-  return url;
-}
-
-std::optional<std::string> UrlPart(CURLU* url, CURLUPart part) {
-  char* text = nullptr;
-  if (Curl().url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return std::nullopt;
-  const std::unique_ptr<char, CurlFree> owner(text);
-  return std::string(text);
 }
 
 std::string_view CurlCodeText(CURLcode code) {

@@ -11,7 +11,6 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,28 +31,11 @@ struct CurlApi {
   decltype(&curl_easy_option_by_id) easy_option_by_id;
   decltype(&curl_slist_append) slist_append;
   decltype(&curl_slist_free_all) slist_free_all;
-  decltype(&curl_url) url;
-  decltype(&curl_url_cleanup) url_cleanup;
-  decltype(&curl_url_set) url_set;
-  decltype(&curl_url_get) url_get;
-  decltype(&curl_url_strerror) url_strerror;
-  decltype(&curl_free) free;
 };
 
 // The functions of libcurl, which is opened, checked and initialised on the first call and
 // stays loaded for the rest of the process. Raises HttpClientFailure when it cannot be.
 const CurlApi& Curl();
-
-struct UrlCleanup {
-  void operator()(CURLU* url) const { Curl().url_cleanup(url); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlCleanup>;
-
-// A new, empty URL handle.
-UrlHandle NewUrl();
-
-// One part of `url` as text; nullopt when the URL does not have it.
-std::optional<std::string> UrlPart(CURLU* url, CURLUPart part);
 
 // What `code` means, in words of our own that never quote an address: libcurl's error
 // buffer may hold a proxy's address with its password.

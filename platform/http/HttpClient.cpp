@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "platform/core/Failure.h"
+#include "platform/http/Address.h"
 #include "platform/http/AnswerText.h"
-#include "platform/http/CurlAddress.h"
 #include "platform/http/CurlLibrary.h"
 #include "platform/http/ProxySettings.h"
 #include "platform/http/Redirect.h"
@@ -42,7 +42,7 @@ bool IsHttp1StatusLine(std::string_view line) {
   return line.starts_with("HTTP/1.0 ") || line.starts_with("HTTP/1.1 ");
 }
 
-std::string TimeoutText(const RequestAddress& address, std::chrono::milliseconds limit) {
+std::string TimeoutText(const Address& address, std::chrono::milliseconds limit) {
   const long long ms = limit.count();
   std::string text = std::to_string(ms / 1000);
   if (ms % 1000 != 0) {
@@ -52,7 +52,7 @@ std::string TimeoutText(const RequestAddress& address, std::chrono::milliseconds
     while (digits.back() == '0') digits.pop_back();
     text += digits;
   }
-  return "No complete answer from " + ShowRequestAddress(address) + " within " + text + " seconds";
+  return "No complete answer from " + ShowAddress(address) + " within " + text + " seconds";
 }
 
 // Why a callback stopped the transfer.
@@ -179,8 +179,8 @@ size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
 // is added only for a direct connection: through a proxy it may quote the proxy's address,
 // password included.
 [[noreturn]] void RaiseFailure(CURLcode result, const Transfer& transfer, const Exchange& exchange,
-                               const RequestAddress& address, bool direct) {
-  const std::string shown = ShowRequestAddress(address);
+                               const Address& address, bool direct) {
+  const std::string shown = ShowAddress(address);
   switch (exchange.stop) {
     case Stop::HeaderLimit:
       throw HttpClientFailure("The answer from " + shown + " has header lines over " +
@@ -231,7 +231,7 @@ void HttpResponse::EnsureSuccessStatusCode() const {
 std::string HttpResponse::ReadAsText() const { return DecodeAnswerText(contentType, body); }
 
 HttpResponse HttpClient::Post(std::string_view address, const RequestBody& body) const {
-  RequestAddress current = ParseRequestAddress(address);
+  Address current = ParseAddress(address);
   const auto deadline = std::chrono::steady_clock::now() + limits_.timeout;
 
   Exchange exchange;
@@ -271,9 +271,11 @@ HttpResponse HttpClient::Post(std::string_view address, const RequestBody& body)
 
   bool post = true;
   for (int redirects = 0;; ++redirects) {
-    transfer.Set(CURLOPT_URL, current.url.c_str());
+    // libcurl is given the normalised address, which carries no user name or password.
+    const std::string url = current.ToUrl();
+    transfer.Set(CURLOPT_URL, url.c_str());
     // Both are always set, so that libcurl's own reading of the environment never applies.
-    const ProxyChoice proxy = ChooseProxy(current.url, current.scheme);
+    const ProxyChoice proxy = ChooseProxy(url, current.scheme);
     transfer.Set(CURLOPT_PROXY, proxy.proxy.c_str());
     transfer.Set(CURLOPT_NOPROXY, proxy.noProxy.c_str());
     if (post) {
@@ -301,7 +303,7 @@ HttpResponse HttpClient::Post(std::string_view address, const RequestBody& body)
 
     if (Redirect::IsRedirectStatus(status) && !exchange.location.empty() &&
         redirects < Redirect::kMaxRedirects) {
-      auto next = ResolveRedirect(current, exchange.location);
+      std::optional<Address> next = ResolveLocation(current, exchange.location);
       if (next && Redirect::MayFollow(current.scheme, next->scheme)) {
         if (Redirect::TurnsIntoGet(status)) post = false;
         current = std::move(*next);

@@ -126,9 +126,13 @@ TEST_F(InfoListTest, SettingsThatStopThePingBeforeARequest) {
   Write("null.json", "null\r\n");
   Write("broken.json", R"({"apiBaseUrl": "http://x", "coverPage": "yes"})");
   Write("relative.json", GlobalSettings("REST"));
+  const std::string port = std::to_string(service_.Port());
+  // No host, though libcurl would read one; a password that would be read as a host.
+  Write("no-host.json", GlobalSettings("http:///127.0.0.1:" + port + "/REST"));
+  Write("password.json", GlobalSettings("http://user:pa/secret@127.0.0.1:" + port + "/REST"));
   const std::string inUse = Write("in-use.json", GlobalSettings());
-  const std::vector<std::string> files = {"null.json", "broken.json", "relative.json",
-                                          "in-use.json"};
+  const std::vector<std::string> files = {"null.json",    "broken.json",   "relative.json",
+                                          "no-host.json", "password.json", "in-use.json"};
   // A file that another process holds open for writing cannot be read.
   const int writer = ::open((directory_.Path() / inUse).c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(writer, 0);
@@ -136,6 +140,7 @@ TEST_F(InfoListTest, SettingsThatStopThePingBeforeARequest) {
     SCOPED_TRACE(file);
     const RunResult result = Run({"info", "list", "--ping", "--global-settings", file});
     ExpectFailureAnswer(result.stdoutBytes, Containing());
+    EXPECT_EQ(result.stdoutBytes.find("secret"), std::string::npos) << result.stdoutBytes;
     ExpectEnded(result, 0);
   }
   ::close(writer);

@@ -316,6 +316,39 @@ TEST_F(HttpClientTest, ProxyFromTheEnvironment) {
   }
 }
 
+// Seen through a proxy, which is sent the whole address and needs no name look-up.
+TEST_F(HttpClientTest, RequestsAreFormedFromTheNormalisedAddress) {
+  StandIn proxy;
+  ScopedEnvironment environment;
+  environment.Set("http_proxy", proxy.Url());
+  const std::string port = ":" + std::to_string(server_.Port());
+  struct Case {
+    std::string address;
+    std::string target;
+    std::string host;
+  };
+  const Case cases[] = {
+      {"http://LOCALHOST" + port + "/REST", "http://localhost" + port + "/REST",
+       "localhost" + port},
+      {"HTTP://Example.COM:80/x?Q=1", "http://example.com/x?Q=1", "example.com"},
+      {"http://127.0.0.1" + port + "/R\xC3\xA9", "http://127.0.0.1" + port + "/R%C3%A9",
+       "127.0.0.1" + port},
+      {"http://127.0.0.1" + port + "/a b", "http://127.0.0.1" + port + "/a%20b",
+       "127.0.0.1" + port},
+      {"http://b\xC3\xBC"
+       "cher.example/x",
+       "http://xn--bcher-kva.example/x", "xn--bcher-kva.example"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    client_.Post(c.address, SmallForm());
+    const RecordedRequest request = proxy.Requests().back();
+    EXPECT_EQ(request.target, c.target);
+    EXPECT_EQ(request.Header("Host"), c.host);
+  }
+  EXPECT_EQ(proxy.RequestCount(), std::size(cases));
+}
+
 TEST_F(HttpClientTest, TimeOutCoversTheWholeExchange) {
   // Each hop takes a little over half the limit: the first answer arrives in time unless the
   // machine adds nearly a second of its own, and the second cannot.
@@ -464,7 +497,10 @@ TEST_F(HttpClientTest, AddressesAreCheckedBeforeAnyConnection) {
       {"127.0.0.1:" + port + "/x", false},
       {"localhost:" + port + "/x", true},  // "localhost" reads as a scheme
       {"example.com/fax", false},
-      {"http://127.0.0.1:" + port + "/a b", false},
+      // No host: libcurl would read the last two as 127.0.0.1.
+      {"http://", false},
+      {"http:///127.0.0.1:" + port + "/REST", false},
+      {"http:/127.0.0.1:" + port + "/REST", false},
       {"http://[::1/x", false},
       {"http://127.0.0.1:99999/x", false},
       {"ftp://127.0.0.1:" + port + "/x", true},
@@ -473,6 +509,10 @@ TEST_F(HttpClientTest, AddressesAreCheckedBeforeAnyConnection) {
       {"mailto:a@example.com", true},
       {"http://user:secret@127.0.0.1:99999/x", false},
       {"ftp://user:secret@127.0.0.1:" + port + "/x", true},
+      // A password holding "/", "#" or "?" unescaped would otherwise be read as a host.
+      {"http://user:pa/secret@127.0.0.1:99999/REST", false},
+      {"http://user:pa#secret@127.0.0.1:" + port + "/REST", false},
+      {"http://user:pa?secret@127.0.0.1:" + port + "/REST", false},
   };
   for (const auto& [address, unsupported] : cases) {
     SCOPED_TRACE(address);
