@@ -132,7 +132,7 @@ void FaxAPI::AddPostFiles(Platform::Http::MultipartBody& formData,
   for (const auto& file : *files) {
     if (!file) throw Platform::NullAccessFailure("A document of the fax job is absent");
     if (!file->path || !Platform::Files::FileExists(*file->path)) continue;
-    std::string bytes = Platform::Files::ReadAllBytes(*file->path);
+    Platform::PageBuffer bytes = Platform::Files::ReadAllBytes(*file->path);
     formData.AddFile("Files" + std::to_string(counter), file->name, std::move(bytes));
     ++counter;
   }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/core/Failure.h"
+#include "platform/core/PageBuffer.h"
 #include "platform/core/Utf.h"
 
 namespace TovraneConnector::Platform::Files {
@@ -83,7 +84,7 @@ size_t ReadUpTo(int fd, char* out, size_t size, std::string_view path) {
   return filled;
 }
 
-std::string ReadWholeFile(std::string_view path) {
+PageBuffer ReadWholeFile(std::string_view path) {
   const std::optional<std::string> systemPath = SystemPath(path);
   if (!systemPath) {
     // Shown as \0 so that the failure text is not cut short at the NUL.
@@ -118,7 +119,7 @@ std::string ReadWholeFile(std::string_view path) {
 
   // One buffer of the file's exact size; the bytes are read straight into it.
   const size_t size = static_cast<size_t>(status.st_size);
-  std::string bytes(size, '\0');
+  PageBuffer bytes(size);
   char extra;
   if (ReadUpTo(file.get(), bytes.data(), size, path) != size ||
       ReadUpTo(file.get(), &extra, 1, path) != 0) {
@@ -141,13 +142,14 @@ bool FileExists(std::string_view path) {
 }
 
 std::string ReadAllText(std::string_view path) {
-  const std::string bytes = ReadWholeFile(path);
+  const PageBuffer buffer = ReadWholeFile(path);
+  const std::string_view bytes = buffer.view();
   if (const std::optional<UnicodeForm> form = FormOfByteOrderMark(bytes)) {
     return UnicodeToUtf8(*form, bytes);
   }
   return SanitizeUtf8(bytes);
 }
 
-std::string ReadAllBytes(std::string_view path) { return ReadWholeFile(path); }
+PageBuffer ReadAllBytes(std::string_view path) { return ReadWholeFile(path); }
 
 }  // namespace TovraneConnector::Platform::Files

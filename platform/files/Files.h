@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/PageBuffer.h"
+
 namespace TovraneConnector::Platform::Files {
 
 // The largest file that ReadAllBytes reads.
@@ -21,6 +23,6 @@ std::string ReadAllText(std::string_view path);
 
 // The whole file as bytes. Raises FileAccessFailure when the file cannot be opened or read
 // or is longer than kMaxReadBytes.
-std::string ReadAllBytes(std::string_view path);
+PageBuffer ReadAllBytes(std::string_view path);
 
 }  // namespace TovraneConnector::Platform::Files

@@ -38,8 +38,8 @@ RequestBody MakeFormBody(const std::vector<FormField>& fields) {
     text.push_back('=');
     text += FormUrlEncode(value);
   }
-  std::vector<std::string> pieces;
-  pieces.push_back(std::move(text));
+  std::vector<RequestBody::Piece> pieces;
+  pieces.emplace_back(std::move(text));
   return RequestBody("application/x-www-form-urlencoded", std::move(pieces));
 }
 

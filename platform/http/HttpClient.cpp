@@ -162,9 +162,10 @@ size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
   const size_t room = size * count;
   size_t written = 0;
   while (written < room && exchange.piece < pieces.size()) {
-    const std::string& piece = pieces[exchange.piece];
+    const std::string_view piece = pieces[exchange.piece];
     const size_t n = std::min(room - written, piece.size() - exchange.offset);
-    std::memcpy(buffer + written, piece.data() + exchange.offset, n);
+    // An empty document's piece has no storage at all.
+    if (n > 0) std::memcpy(buffer + written, piece.data() + exchange.offset, n);
     written += n;
     exchange.offset += n;
     if (exchange.offset == piece.size()) {
@@ -261,6 +262,9 @@ HttpResponse HttpClient::Post(std::string_view address, const RequestBody& body)
   transfer.Set(CURLOPT_WRITEDATA, static_cast<void*>(&exchange));
   transfer.Set(CURLOPT_READFUNCTION, &OnRead);
   transfer.Set(CURLOPT_READDATA, static_cast<void*>(&exchange));
+  // 1 MiB in place of the default 64 KiB: a large document goes out in a sixteenth of the
+  // read callbacks and sends (memory stays within a document plus 1 MiB).
+  transfer.Set(CURLOPT_UPLOAD_BUFFERSIZE, 1L << 20);
 
   // Empty headers remove what libcurl would add on its own: Accept, the Expect of a large
   // body (which would hold the body back for a second) and a proxy's Proxy-Connection.

@@ -1,6 +1,8 @@
 #include "platform/http/MultipartBody.h"
 
+#include <string>
 #include <utility>
+#include <variant>
 
 #include "platform/core/Base64.h"
 #include "platform/core/Failure.h"
@@ -83,19 +85,20 @@ std::string ExtendedFileName(std::string_view name) {
 MultipartBody::MultipartBody() : MultipartBody(Guid::NewRandom().ToString()) {}
 
 MultipartBody::MultipartBody(std::string boundary) : boundary_(std::move(boundary)) {
-  pieces_.push_back("--" + boundary_ + "\r\n");
+  pieces_.emplace_back("--" + boundary_ + "\r\n");
 }
 
-void MultipartBody::StartPart() {
+std::string& MultipartBody::StartPart() {
+  std::string& text = std::get<std::string>(pieces_.back());
   // The opening delimiter stands before the first part; every later part is preceded by the
   // CR LF that ends the content before it and a delimiter.
-  if (!first_) pieces_.back() += "\r\n--" + boundary_ + "\r\n";
+  if (!first_) text += "\r\n--" + boundary_ + "\r\n";
   first_ = false;
+  return text;
 }
 
 void MultipartBody::AddText(std::string_view name, std::string_view value) {
-  StartPart();
-  std::string& text = pieces_.back();
+  std::string& text = StartPart();
   text += "Content-Type: text/plain; charset=utf-8\r\n";
   text += "Content-Disposition: form-data; name=";
   text += name;
@@ -104,15 +107,14 @@ void MultipartBody::AddText(std::string_view name, std::string_view value) {
 }
 
 void MultipartBody::AddFile(std::string_view name, const std::optional<std::string>& fileName,
-                            std::string bytes) {
+                            RequestBody::Piece bytes) {
   if (!fileName || Text::IsWhiteSpaceOnly(*fileName)) {
     throw ArgumentFailure("The document for part " + std::string(name) +
                           " has no file name: it is absent, empty or white space only");
   }
   const std::string utf8Name = SanitizeUtf8(*fileName);
   const std::string plain = PlainFileName(utf8Name);
-  StartPart();
-  std::string& text = pieces_.back();
+  std::string& text = StartPart();
   text += "Content-Disposition: form-data; name=";
   text += name;
   text += "; filename=";
@@ -121,11 +123,11 @@ void MultipartBody::AddFile(std::string_view name, const std::optional<std::stri
   text += ExtendedFileName(utf8Name);
   text += "\r\n\r\n";
   pieces_.push_back(std::move(bytes));
-  pieces_.emplace_back();
+  pieces_.emplace_back(std::string());
 }
 
 RequestBody MultipartBody::Build() && {
-  pieces_.back() += "\r\n--" + boundary_ + "--\r\n";
+  std::get<std::string>(pieces_.back()) += "\r\n--" + boundary_ + "--\r\n";
   return RequestBody("multipart/form-data; boundary=\"" + boundary_ + "\"", std::move(pieces_));
 }
 

@@ -24,21 +24,25 @@ class MultipartBody {
   void AddText(std::string_view name, std::string_view value);
 
   // Appends a file part named `name` with the file name `fileName` in both its plain
-  // (filename) and its extended (filename*) form, and `bytes` as content, without a content
-  // type. The bytes are moved into the body, never copied. Raises ArgumentFailure when the
-  // file name is absent, empty, white space only or holds a double quote other than one
-  // enclosing pair, and FormatFailure when its quoted form would hold a line break.
+  // (filename) and its extended (filename*) form, and `bytes` (a document's buffer or a
+  // text) as content, without a content type. The bytes are moved into the body, never
+  // copied. Raises ArgumentFailure when the file name is absent, empty, white space only or
+  // holds a double quote other than one enclosing pair, and FormatFailure when its quoted
+  // form would hold a line break.
   void AddFile(std::string_view name, const std::optional<std::string>& fileName,
-               std::string bytes);
+               RequestBody::Piece bytes);
 
   // The finished body; the builder is used up.
   RequestBody Build() &&;
 
  private:
-  void StartPart();
+  // Ends the content before the part that starts; the text piece that the part's head goes
+  // into.
+  std::string& StartPart();
 
   std::string boundary_;
-  std::vector<std::string> pieces_;
+  // Alternates text (delimiters and part heads) and documents, starting and ending with text.
+  std::vector<RequestBody::Piece> pieces_;
   bool first_ = true;
 };
 

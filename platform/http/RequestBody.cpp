@@ -4,15 +4,28 @@
 
 namespace TovraneConnector::Platform::Http {
 
-RequestBody::RequestBody(std::string contentType, std::vector<std::string> pieces)
+namespace {
+
+struct PieceBytes {
+  std::string_view operator()(const std::string& text) const { return text; }
+  std::string_view operator()(const PageBuffer& buffer) const { return buffer.view(); }
+};
+
+}  // namespace
+
+RequestBody::RequestBody(std::string contentType, std::vector<Piece> pieces)
     : contentType_(std::move(contentType)), pieces_(std::move(pieces)) {
-  for (const auto& piece : pieces_) length_ += piece.size();
+  views_.reserve(pieces_.size());
+  for (const Piece& piece : pieces_) {
+    views_.push_back(std::visit(PieceBytes{}, piece));
+    length_ += views_.back().size();
+  }
 }
 
 std::string RequestBody::ToBytes() const {
   std::string bytes;
   bytes.reserve(length_);
-  for (const auto& piece : pieces_) bytes += piece;
+  for (const std::string_view piece : views_) bytes += piece;
   return bytes;
 }
 

@@ -4,11 +4,21 @@
 // or SIGINT or when its time limit has passed.
 //
 //   standin [--port N] [--port-file PATH] [--record-dir DIR] [--answer JSON]
-//           [--contacts-answer JSON] [--time-limit SECONDS]
+//           [--contacts-answer JSON] [--time-limit SECONDS] [--sink]
 //
 // Without --port-file the chosen port is printed as the first line of standard output.
+// --sink makes it a sink for the upload benchmark in place of the recording server, which
+// parses and keeps every request and so would be slower than the client it measures: each
+// request's body is read 1 MiB at a time and dropped, and the answer (always --answer) goes
+// out once Content-Length bytes have arrived; a connection stays open for the next request.
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cctype>
 
 #include <cerrno>
 #include <charconv>
@@ -18,9 +28,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "tests/standin/StandIn.h"
 
@@ -32,7 +46,7 @@ using TovraneConnector::Testing::StandInAnswer;
 
 constexpr std::string_view kUsage =
     "usage: standin [--port N] [--port-file PATH] [--record-dir DIR] [--answer JSON]\n"
-    "               [--contacts-answer JSON] [--time-limit SECONDS]\n";
+    "               [--contacts-answer JSON] [--time-limit SECONDS] [--sink]\n";
 
 struct Options {
   unsigned port = 0;
@@ -48,6 +62,7 @@ struct Options {
       R"("FirstName":"Alan","LastName":"Turing","CompanyName":null,"Type":"Shared",)"
       R"("OwnerId":"22222222-2222-2222-2222-222222222222","OwnerDisplayName":"Owner"}]})";
   unsigned timeLimitSeconds = 600;
+  bool sink = false;
 };
 
 bool ParseNumber(std::string_view text, unsigned& value) {
@@ -58,6 +73,10 @@ bool ParseNumber(std::string_view text, unsigned& value) {
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
+    if (flag == "--sink") {
+      options.sink = true;
+      continue;
+    }
     if (i + 1 >= argc) return false;
     const std::string_view value = argv[++i];
     if (flag == "--port") {
@@ -81,6 +100,104 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
+constexpr size_t kSinkRead = 1 << 20;
+
+// The Content-Length of a request head (request line and header lines, without the empty
+// line); 0 when it has none, nullopt when the value is not a number.
+std::optional<uint64_t> ContentLength(std::string_view head) {
+  constexpr std::string_view kName = "content-length:";
+  for (size_t start = 0; start < head.size();) {
+    size_t end = head.find("\r\n", start);
+    if (end == std::string_view::npos) end = head.size();
+    std::string_view line = head.substr(start, end - start);
+    start = end + 2;
+    if (line.size() < kName.size()) continue;
+    bool match = true;
+    for (size_t i = 0; i < kName.size() && match; ++i) {
+      match = std::tolower(static_cast<unsigned char>(line[i])) == kName[i];
+    }
+    if (!match) continue;
+    line.remove_prefix(kName.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    uint64_t value = 0;
+    const auto [last, error] = std::from_chars(line.data(), line.data() + line.size(), value);
+    if (error != std::errc() || last != line.data() + line.size()) return std::nullopt;
+    return value;
+  }
+  return 0;
+}
+
+bool SendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(sent));
+  }
+  return true;
+}
+
+// Serves one connection of the sink until the peer closes it or sends what is not a
+// request with a Content-Length.
+void SinkConnection(int fd, const std::string& answer) {
+  const std::unique_ptr<char[]> buffer(new char[kSinkRead]);
+  std::string head;
+  for (;;) {
+    size_t headEnd;
+    while ((headEnd = head.find("\r\n\r\n")) == std::string::npos) {
+      if (head.size() > kSinkRead) return;
+      const ssize_t got = ::recv(fd, buffer.get(), kSinkRead, 0);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return;
+      head.append(buffer.get(), static_cast<size_t>(got));
+    }
+    const std::optional<uint64_t> length = ContentLength(std::string_view(head).substr(0, headEnd));
+    if (!length) return;
+    // Body bytes that came with the head count; what lies beyond the body starts the next
+    // request.
+    const size_t bodyStart = headEnd + 4;
+    const uint64_t arrived = std::min<uint64_t>(head.size() - bodyStart, *length);
+    head.erase(0, bodyStart + static_cast<size_t>(arrived));
+    for (uint64_t left = *length - arrived; left > 0;) {
+      const ssize_t got =
+          ::recv(fd, buffer.get(), static_cast<size_t>(std::min<uint64_t>(left, kSinkRead)), 0);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return;
+      left -= static_cast<uint64_t>(got);
+    }
+    if (!SendAll(fd, answer)) return;
+  }
+}
+
+// Listens on 127.0.0.1:`port` (0 picks one) and serves every connection on a thread of its
+// own until the process ends; returns the port.
+uint16_t StartSink(uint16_t port, std::string answer) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  socklen_t size = sizeof address;
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener, 64) != 0 ||
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    throw std::runtime_error(std::string("listen on 127.0.0.1: ") + std::strerror(errno));
+  }
+  std::thread([listener, answer = FormatAnswer(StandInAnswer::Json(std::move(answer)))] {
+    for (;;) {
+      const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      std::thread([fd, &answer] {
+        SinkConnection(fd, answer);
+        ::close(fd);
+      }).detach();
+    }
+  }).detach();
+  return ntohs(address.sin_port);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,26 +217,34 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   const auto limit = std::chrono::seconds(options.timeLimitSeconds);
-  StandIn server(static_cast<uint16_t>(options.port), limit, /*keepRequests=*/false);
+  std::optional<StandIn> server;
+  uint16_t port = 0;
   unsigned recorded = 0;
-  server.SetResponder([&](const RecordedRequest& request) {
-    if (!options.recordDir.empty()) {
-      char name[32];
-      std::snprintf(name, sizeof name, "request-%04u.http", ++recorded);
-      std::ofstream file(std::filesystem::path(options.recordDir) / name, std::ios::binary);
-      file.write(request.raw.data(), static_cast<std::streamsize>(request.raw.size()));
-    }
-    const std::string_view path =
-        std::string_view(request.target).substr(0, std::string_view(request.target).find('?'));
-    return StandInAnswer::Json(
-        path.ends_with("/Contact_GetContactList/json2") ? options.contactsAnswer : options.answer);
-  });
+  if (options.sink) {
+    port = StartSink(static_cast<uint16_t>(options.port), options.answer);
+  } else {
+    server.emplace(static_cast<uint16_t>(options.port), limit, /*keepRequests=*/false);
+    server->SetResponder([&](const RecordedRequest& request) {
+      if (!options.recordDir.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "request-%04u.http", ++recorded);
+        std::ofstream file(std::filesystem::path(options.recordDir) / name, std::ios::binary);
+        file.write(request.raw.data(), static_cast<std::streamsize>(request.raw.size()));
+      }
+      const std::string_view path =
+          std::string_view(request.target).substr(0, std::string_view(request.target).find('?'));
+      return StandInAnswer::Json(path.ends_with("/Contact_GetContactList/json2")
+                                     ? options.contactsAnswer
+                                     : options.answer);
+    });
+    port = server->Port();
+  }
 
   if (options.portFile.empty()) {
-    std::cout << server.Port() << std::endl;
+    std::cout << port << std::endl;
   } else {
     const std::string temporary = options.portFile + ".tmp";
-    std::ofstream(temporary) << server.Port() << '\n';
+    std::ofstream(temporary) << port << '\n';
     std::filesystem::rename(temporary, options.portFile);
   }
 

@@ -164,15 +164,17 @@ TEST_F(FilesTest, TextIsDecodedByItsByteOrderMark) {
 TEST_F(FilesTest, BytesAreReturnedUnchanged) {
   std::string bytes = "\xEF\xBB\xBF\0\xFF\r\n"s;
   for (int i = 0; i < 70000; ++i) bytes.push_back(static_cast<char>(i * 7));
-  EXPECT_EQ(ReadAllBytes(Write("doc.bin", bytes)), bytes);
-  EXPECT_EQ(ReadAllBytes(Write("empty.bin", "")), "");
+  EXPECT_EQ(ReadAllBytes(Write("doc.bin", bytes)).view(), bytes);
+  EXPECT_EQ(ReadAllBytes(Write("empty.bin", "")).view(), "");
 }
 
 TEST_F(FilesTest, ReadFailuresNameThePathAndTheReason) {
   fs::create_directory(dir_ / "sub");
   ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
   const std::string file = Write("doc.txt", "x");
-  for (auto read : {&ReadAllText, &ReadAllBytes}) {
+  const auto readText = [](std::string_view path) { ReadAllText(path); };
+  const auto readBytes = [](std::string_view path) { ReadAllBytes(path); };
+  for (void (*read)(std::string_view) : {+readText, +readBytes}) {
     ExpectAccessFailure([&] { read(Path("missing.txt")); }, Path("missing.txt"),
                         "No such file or directory");
     ExpectAccessFailure([&] { read(Path("sub")); }, Path("sub"), "Is a directory");
@@ -212,7 +214,7 @@ TEST_F(FilesTest, FileOpenForWritingCannotBeRead) {
   ASSERT_GE(fd, 0) << std::strerror(errno);
   EXPECT_EQ(::write(fd, " ", 1), 1);
   ::close(fd);
-  EXPECT_EQ(ReadAllBytes(file), "{} ");
+  EXPECT_EQ(ReadAllBytes(file).view(), "{} ");
 }
 
 }  // namespace

@@ -226,6 +226,34 @@ TEST_F(FaxAPITest, DocumentsAreNumberedOverTheFilesThatExist) {
   }
 }
 
+TEST_F(FaxAPITest, EveryDestinationReadsTheDocumentsAnew) {
+  const FaxFile first = Document("first.pdf", "before");
+  const FaxFile second = Document("second.pdf", "gone later");
+  // Over several upload buffers, and not a whole number of pages.
+  std::string changed(3 * 1024 * 1024 + 5, '\0');
+  for (size_t i = 0; i < changed.size(); ++i) changed[i] = static_cast<char>(i * 131 + i / 4096);
+  int answered = 0;
+  server_.SetResponder([&](const RecordedRequest&) {
+    // Between the two destinations: the first document grows, the second goes away.
+    if (answered++ == 0) {
+      std::ofstream(*first.path, std::ios::binary | std::ios::trunc) << changed;
+      std::filesystem::remove(*second.path);
+    }
+    return StandInAnswer::Json(Status(true, "id"));
+  });
+  FaxAPI::SendFax(Settings(), Job({"1", "2"}, {first, second}));
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  const auto before = PartsOf(requests[0]);
+  ASSERT_EQ(before.size(), 8u);
+  EXPECT_EQ(before[6].content, "before");
+  EXPECT_EQ(before[7].content, "gone later");
+  const auto after = PartsOf(requests[1]);
+  ASSERT_EQ(after.size(), 7u);
+  EXPECT_EQ(after[6].Name(), "Files0");
+  EXPECT_TRUE(after[6].content == changed) << "the changed document is not sent as it now is";
+}
+
 TEST_F(FaxAPITest, OptionalPartsAndUnchangedValues) {
   struct Case {
     const char* what;
