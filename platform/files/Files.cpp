@@ -64,9 +64,13 @@ std::string ResolveFullPath(std::string_view workingDirectory, std::string_view 
   return full;
 }
 
-// The full path of `path`, or nothing with errno set when the working directory cannot be
-// had for a relative path.
+// The full path of `path`, or nothing with errno set for an empty path, which names nothing,
+// and when the working directory cannot be had for a relative path.
 std::optional<std::string> FullPathOrError(std::string_view path) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
   if (path.starts_with('/')) return ResolveFullPath("", path);
   std::error_code error;
   const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
@@ -222,7 +226,6 @@ std::optional<std::string> FullPath(std::string_view path) {
 }
 
 bool FileExists(std::string_view path) {
-  if (path.empty()) return false;
   const std::optional<std::string> fullPath = FullPath(path);
   // "\" counts as a separator too, for paths written for Windows.
   if (!fullPath || fullPath->ends_with('/') || fullPath->ends_with('\\')) return false;

@@ -14,7 +14,7 @@ inline constexpr int64_t kMaxReadBytes = 2'147'483'591;
 // from the working directory, and the "." and ".." segments are then resolved as text, before
 // the file system is asked anything, so "missing/../a.txt" names a.txt in the working
 // directory even though no folder "missing" exists. A trailing separator is kept. Nothing
-// when the path holds a NUL character or the working directory cannot be found.
+// when the path is empty or holds a NUL character, or the working directory cannot be found.
 std::optional<std::string> FullPath(std::string_view path);
 
 // Whether `path` names an existing file. False, never a failure, for an empty path, a

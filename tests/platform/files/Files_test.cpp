@@ -160,6 +160,7 @@ TEST_F(FilesTest, FullPathsAreMadeFromTheWorkingDirectoryAndResolvedAsText) {
       {"/..", "/"},
       {"//etc//../../tmp/./a", "/tmp/a"},
       {"/tmp/", "/tmp/"},
+      {"", std::nullopt},
       {"a.txt\0.bak"s, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -267,6 +268,7 @@ TEST_F(FilesTest, ReadFailuresNameThePathAndTheReason) {
   for (auto read : {&ReadAllText, &ReadAllBytes}) {
     ExpectAccessFailure([&] { read(Path("missing.txt")); }, Path("missing.txt"),
                         "No such file or directory");
+    ExpectAccessFailure([&] { read(""); }, "\"\"", "No such file or directory");
     ExpectAccessFailure([&] { read(Path("sub")); }, Path("sub"), "Is a directory");
     ExpectAccessFailure([&] { read(Path("fifo")); }, Path("fifo"), "not a regular file");
     ExpectAccessFailure([&] { read(file + "\0.bak"s); }, file + "\\0.bak", "NUL");
