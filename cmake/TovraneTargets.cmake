@@ -39,7 +39,7 @@ function(tovrane_test)
   target_compile_definitions(${ARG_NAME} PRIVATE
       TOVRANE_EXE="$<TARGET_FILE:TovraneConnector>"
       TOVRANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      TOVRANE_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+      TOVRANE_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   add_dependencies(${ARG_NAME} TovraneConnector)
   include(GoogleTest)
   gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

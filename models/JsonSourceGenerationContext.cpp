@@ -1,5 +1,8 @@
 #include "models/JsonSourceGenerationContext.h"
 
+#include <algorithm>
+#include <cassert>
+#include <span>
 #include <type_traits>
 #include <typeinfo>
 
@@ -9,7 +12,8 @@ namespace TovraneConnector {
 
 namespace {
 
-// Slot numbers of the descriptions; each is built once into its slot.
+// Slot numbers of the descriptions; each is built once into its slot. The registered types
+// start at kResult.
 enum Slot : size_t {
   kInt32,
   kBoolean,
@@ -59,17 +63,59 @@ constexpr JsonSerializerOptions s_defaultOptions = MakeDefaultOptions();
 
 using Context = JsonSourceGenerationContext;
 
-// One registered type: its identity and the accessor of its description.
-struct Registered {
+// The description of one slot: the type it describes and its accessor.
+struct SlotEntry {
   std::type_index type;
   const JsonTypeInfoBase& (*accessor)(const Context&);
 };
 
 template <auto Accessor>
-Registered Register() {
+SlotEntry Entry() {
   using Info = std::remove_cvref_t<decltype((std::declval<const Context&>().*Accessor)())>;
   return {typeid(typename Info::Type),
           [](const Context& context) -> const JsonTypeInfoBase& { return (context.*Accessor)(); }};
+}
+
+// Every slot's entry in slot order: the descriptions that only properties use, then the
+// registered types.
+std::span<const SlotEntry> Slots() {
+  static const SlotEntry entries[] = {
+      Entry<&Context::Int32>(),
+      Entry<&Context::Boolean>(),
+      Entry<&Context::String>(),
+      Entry<&Context::Guid>(),
+      Entry<&Context::IListString>(),
+      Entry<&Context::Result>(),
+      Entry<&Context::IListResult>(),
+      Entry<&Context::ReachableResult>(),
+      Entry<&Context::IListReachableResult>(),
+      Entry<&Context::FaxSettings>(),
+      Entry<&Context::IListFaxSettings>(),
+      Entry<&Context::DisplayFaxSetting>(),
+      Entry<&Context::IListDisplayFaxSetting>(),
+      Entry<&Context::FaxJob>(),
+      Entry<&Context::IListFaxJob>(),
+      Entry<&Context::FaxFile>(),
+      Entry<&Context::IListFaxFile>(),
+      Entry<&Context::FaxContact>(),
+      Entry<&Context::IListFaxContact>(),
+      Entry<&Context::ConnectorInfo>(),
+      Entry<&Context::IListConnectorInfo>(),
+      Entry<&Context::KeyValue>(),
+      Entry<&Context::IListKeyValue>(),
+      Entry<&Context::ContactSettings>(),
+      Entry<&Context::IListContactSettings>(),
+      Entry<&Context::ContactResult>(),
+      Entry<&Context::IListContactResult>(),
+      Entry<&Context::ApiResult>(),
+      Entry<&Context::IListApiResult>(),
+      Entry<&Context::ApiContactResult>(),
+      Entry<&Context::IListApiContactResult>(),
+      Entry<&Context::ApiContact>(),
+      Entry<&Context::IListApiContact>(),
+  };
+  static_assert(sizeof entries / sizeof entries[0] == kSlotEnd);
+  return entries;
 }
 
 }  // namespace
@@ -77,10 +123,15 @@ Registered Register() {
 JsonSourceGenerationContext::JsonSourceGenerationContext(const JsonSerializerOptions& options)
     : options_(options) {
   static_assert(kSlotEnd == kSlotCount);
+  // Every description is built here, each through its accessor so that the descriptions it
+  // refers to are built first; afterwards the slots are only read, from any thread.
+  for (const SlotEntry& entry : Slots()) entry.accessor(*this);
+  assert(std::ranges::all_of(slots_, [](const auto& slot) { return slot != nullptr; }));
 }
 
 JsonSourceGenerationContext& JsonSourceGenerationContext::Default() {
-  // The context works with its own copy of the options set, which it holds read-only.
+  // The context works with its own copy of the options set, which it holds read-only. The
+  // language makes the first caller build it while any other waits.
   static JsonSourceGenerationContext instance(s_defaultOptions);
   return instance;
 }
@@ -90,37 +141,7 @@ const JsonSerializerOptions& JsonSourceGenerationContext::GeneratedSerializerOpt
 }
 
 const JsonTypeInfoBase* JsonSourceGenerationContext::GetTypeInfo(std::type_index type) const {
-  static const Registered registered[] = {
-      Register<&Context::Result>(),
-      Register<&Context::IListResult>(),
-      Register<&Context::ReachableResult>(),
-      Register<&Context::IListReachableResult>(),
-      Register<&Context::FaxSettings>(),
-      Register<&Context::IListFaxSettings>(),
-      Register<&Context::DisplayFaxSetting>(),
-      Register<&Context::IListDisplayFaxSetting>(),
-      Register<&Context::FaxJob>(),
-      Register<&Context::IListFaxJob>(),
-      Register<&Context::FaxFile>(),
-      Register<&Context::IListFaxFile>(),
-      Register<&Context::FaxContact>(),
-      Register<&Context::IListFaxContact>(),
-      Register<&Context::ConnectorInfo>(),
-      Register<&Context::IListConnectorInfo>(),
-      Register<&Context::KeyValue>(),
-      Register<&Context::IListKeyValue>(),
-      Register<&Context::ContactSettings>(),
-      Register<&Context::IListContactSettings>(),
-      Register<&Context::ContactResult>(),
-      Register<&Context::IListContactResult>(),
-      Register<&Context::ApiResult>(),
-      Register<&Context::IListApiResult>(),
-      Register<&Context::ApiContactResult>(),
-      Register<&Context::IListApiContactResult>(),
-      Register<&Context::ApiContact>(),
-      Register<&Context::IListApiContact>(),
-  };
-  for (const auto& entry : registered) {
+  for (const SlotEntry& entry : Slots().subspan(kResult)) {
     if (entry.type == type) return &entry.accessor(*this);
   }
   return nullptr;
@@ -129,6 +150,7 @@ const JsonTypeInfoBase* JsonSourceGenerationContext::GetTypeInfo(std::type_index
 template <class T, class Build>
 const JsonTypeInfo<T>& JsonSourceGenerationContext::Cached(size_t index, Build build) const {
   auto& slot = slots_[index];
+  // Empty only while the constructor builds the slots.
   if (!slot) slot = std::make_unique<JsonTypeInfo<T>>(build());
   return static_cast<const JsonTypeInfo<T>&>(*slot);
 }

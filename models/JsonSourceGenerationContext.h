@@ -17,7 +17,8 @@
 namespace TovraneConnector {
 
 // The serialisation context: the one source of type descriptions for every JSON document the
-// connector reads or writes. Each description is built on its first request and kept.
+// connector reads or writes. Its constructor builds every description; from then on it only
+// reads them, so it may be shared between threads.
 class JsonSourceGenerationContext {
  public:
   // The shared context, created on first access; the only one the connector uses.
@@ -79,7 +80,8 @@ class JsonSourceGenerationContext {
 
   using PropInit = std::vector<JsonPropertyInfo> (*)(const JsonSourceGenerationContext&);
 
-  // The description in slot `index`, built by `build` on the first request.
+  // The description in slot `index`, built by `build` on the first request (which only the
+  // constructor makes).
   template <class T, class Build>
   const JsonTypeInfo<T>& Cached(size_t index, Build build) const;
   template <class T>
@@ -91,6 +93,8 @@ class JsonSourceGenerationContext {
   const auto& ListOf(size_t index, std::string_view name) const;
 
   const JsonSerializerOptions options_;
+  // Filled by the constructor through the const accessors, which build on the first request
+  // so that each description finds the ones it refers to; read only after construction.
   mutable std::array<std::unique_ptr<JsonTypeInfoBase>, kSlotCount> slots_;
 };
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Fuzzes the JSON reader for a number of seconds (default 60): builds the libFuzzer target with
-# clang in build/fuzz and runs it on a seed corpus copied from the conformance files. Fails on
-# any crash; the crashing input is kept in build/fuzz/artifacts/.
+# clang in build/fuzz and runs it on a seed corpus copied from the conformance files in
+# tests/data/json-conformance. Fails on any crash; the crashing input is kept in
+# build/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 dir=build/fuzz
-testdata=${TOVRANE_TESTDATA_DIR:-$(cd .. && pwd)/shared/testdata}
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTOVRANE_FUZZ=ON >/dev/null
@@ -15,7 +15,7 @@ cmake --build "$dir" --target json_reader_fuzzer
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-cp "$testdata"/json-conformance/*.json "$corpus"/
+cp tests/data/json-conformance/*.json "$corpus"/
 mkdir -p "$dir/artifacts"
 
 echo "== fuzz the JSON reader for $seconds s"

@@ -1,14 +1,22 @@
 #include "platform/files/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include "platform/core/Failure.h"
 #include "platform/core/PageBuffer.h"
@@ -31,11 +39,47 @@ namespace {
   RaiseAccessFailure(path, std::strerror(error));
 }
 
-// `path` as a C string, or nothing when it holds a NUL character (which would silently cut
-// the path short and name another file).
-std::optional<std::string> SystemPath(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos) return std::nullopt;
-  return std::string(path);
+// Appends the segments of `text` to `segments`, resolving "." and ".." as text: ".." drops
+// the segment before it (none above the root), whether or not that names a folder.
+void AddSegments(std::string_view text, std::vector<std::string_view>& segments) {
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('/'), text.size());
+    const std::string_view segment = text.substr(0, end);
+    if (segment == "..") {
+      if (!segments.empty()) segments.pop_back();
+    } else if (!segment.empty() && segment != ".") {
+      segments.push_back(segment);
+    }
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+}
+
+// The full path of `path` with `workingDirectory` as the start of a relative path.
+std::string ResolveFullPath(std::string_view workingDirectory, std::string_view path) {
+  std::vector<std::string_view> segments;
+  if (!path.starts_with('/')) AddSegments(workingDirectory, segments);
+  AddSegments(path, segments);
+  std::string full;
+  for (const std::string_view segment : segments) full.append("/").append(segment);
+  if (full.empty() || path.ends_with('/')) full.push_back('/');
+  return full;
+}
+
+// The full path of `path`, or nothing with errno set for an empty path, which names nothing,
+// and when the working directory cannot be had for a relative path.
+std::optional<std::string> FullPathOrError(std::string_view path) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
+  if (path.starts_with('/')) return ResolveFullPath("", path);
+  std::error_code error;
+  const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
+  if (error) {
+    errno = error.value();
+    return std::nullopt;
+  }
+  return ResolveFullPath(workingDirectory.native(), path);
 }
 
 // Owns an open descriptor; closing it also ends any lease taken on it.
@@ -84,9 +128,46 @@ size_t ReadUpTo(int fd, char* out, size_t size, std::string_view path) {
   return filled;
 }
 
+// Whether the file system reports the file's real size. Linux's process and kernel-object file
+// systems (/proc, /sys) report 0 or a page size for files whose bytes are made as they are
+// read, and any other file reported empty may be made the same way.
+bool SizeIsReported(int fd, const struct stat& status) {
+  if (status.st_size == 0) return false;
+#if defined(__linux__)
+  struct statfs system;
+  if (::fstatfs(fd, &system) == 0 &&
+      (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC)) {
+    return false;
+  }
+#else
+  (void)fd;
+#endif
+  return true;
+}
+
+[[noreturn]] void RaiseTooLong(std::string_view path) {
+  RaiseAccessFailure(path, "the file is longer than " + std::to_string(kMaxReadBytes) + " bytes");
+}
+
+// Reads a file whose size is not known to its end, in pieces, failing as soon as it is longer
+// than kMaxReadBytes; `size` becomes the number of bytes read.
+std::vector<std::string> ReadPieces(int fd, std::string_view path, size_t& size) {
+  constexpr size_t kPieceSize = 64 * 1024;
+  std::vector<std::string> pieces;
+  size = 0;
+  for (;;) {
+    std::string piece(kPieceSize, '\0');
+    const size_t got = ReadUpTo(fd, piece.data(), piece.size(), path);
+    size += got;
+    if (size > static_cast<size_t>(kMaxReadBytes)) RaiseTooLong(path);
+    if (got == 0) return pieces;
+    piece.resize(got);
+    pieces.push_back(std::move(piece));
+  }
+}
+
 PageBuffer ReadWholeFile(std::string_view path) {
-  const std::optional<std::string> systemPath = SystemPath(path);
-  if (!systemPath) {
+  if (path.find('\0') != std::string_view::npos) {
     // Shown as \0 so that the failure text is not cut short at the NUL.
     std::string shown;
     for (const char c : path) {
@@ -98,12 +179,14 @@ PageBuffer ReadWholeFile(std::string_view path) {
     }
     RaiseAccessFailure(shown, "the path contains a NUL character");
   }
+  const std::optional<std::string> fullPath = FullPathOrError(path);
+  if (!fullPath) RaiseSystemFailure(path, errno);
 
   // O_NONBLOCK: a FIFO does not wait for a writer and a write lease held elsewhere fails the
   // open instead of stalling it. Reads of a regular file are not affected.
   int fd;
   do {
-    fd = ::open(systemPath->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    fd = ::open(fullPath->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) RaiseSystemFailure(path, errno);
   const Descriptor file(fd);
@@ -112,14 +195,21 @@ PageBuffer ReadWholeFile(std::string_view path) {
   if (::fstat(file.get(), &status) != 0) RaiseSystemFailure(path, errno);
   if (S_ISDIR(status.st_mode)) RaiseSystemFailure(path, EISDIR);
   if (!S_ISREG(status.st_mode)) RaiseAccessFailure(path, "not a regular file");
-  if (status.st_size > kMaxReadBytes) {
-    RaiseAccessFailure(path, "the file is longer than " + std::to_string(kMaxReadBytes) + " bytes");
-  }
+  const bool sizeIsReported = SizeIsReported(file.get(), status);
+  if (sizeIsReported && status.st_size > kMaxReadBytes) RaiseTooLong(path);
   ShareWithReadersOnly(file.get(), path);
 
-  // One buffer of the file's exact size; the bytes are read straight into it.
-  const size_t size = static_cast<size_t>(status.st_size);
+  // The bytes end in one buffer of the file's size: read straight into it when the size is
+  // known, else gathered by reading to the end first.
+  std::vector<std::string> pieces;
+  size_t size = static_cast<size_t>(status.st_size);
+  if (!sizeIsReported) pieces = ReadPieces(file.get(), path, size);
   PageBuffer bytes(size);
+  if (!sizeIsReported) {
+    char* out = bytes.data();
+    for (const std::string& piece : pieces) out = std::copy(piece.begin(), piece.end(), out);
+    return bytes;
+  }
   char extra;
   if (ReadUpTo(file.get(), bytes.data(), size, path) != size ||
       ReadUpTo(file.get(), &extra, 1, path) != 0) {
@@ -131,14 +221,17 @@ PageBuffer ReadWholeFile(std::string_view path) {
 
 }  // namespace
 
+std::optional<std::string> FullPath(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return std::nullopt;
+  return FullPathOrError(path);
+}
+
 bool FileExists(std::string_view path) {
-  // Made a full path, a relative path keeps its last character, so a trailing separator can
-  // be tested on the path as given. "\" counts as a separator for paths written for Windows.
-  if (path.empty() || path.back() == '/' || path.back() == '\\') return false;
-  const std::optional<std::string> systemPath = SystemPath(path);
-  if (!systemPath) return false;
+  const std::optional<std::string> fullPath = FullPath(path);
+  // "\" counts as a separator too, for paths written for Windows.
+  if (!fullPath || fullPath->ends_with('/') || fullPath->ends_with('\\')) return false;
   struct stat status;
-  return ::stat(systemPath->c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return ::stat(fullPath->c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 std::string ReadAllText(std::string_view path) {

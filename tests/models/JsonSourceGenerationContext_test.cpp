@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <optional>
 #include <string>
+#include <thread>
 #include <typeindex>
 #include <vector>
 
@@ -24,6 +26,35 @@ TEST(JsonSourceGenerationContext, DefaultIsOneContextWithIndentedWritingOn) {
   // The context works with a copy of the set it was made for.
   EXPECT_NE(&context.Options(), &context.GeneratedSerializerOptions());
   EXPECT_TRUE(context.GeneratedSerializerOptions().writeIndented);
+}
+
+// Threads whose first use of the context meets (each test runs in a process of its own) all
+// get the same descriptions, each whole.
+TEST(JsonSourceGenerationContext, ThreadsMeetingOnFirstUseShareTheSameDescriptions) {
+  using namespace Models;
+  constexpr int kThreads = 8;
+  std::latch start(kThreads);
+  std::vector<std::vector<const JsonTypeInfoBase*>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      start.arrive_and_wait();
+      const Context& context = Context::Default();
+      seen[t] = {context.GetTypeInfo(typeid(FaxJob)),
+                 context.GetTypeInfo(typeid(List<ContactResult>)),
+                 context.GetTypeInfo(typeid(ApiModels::ApiContactResult)), &context.IListString(),
+                 context.FaxJob().properties.at(0).valueInfo};
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const Context& context = Context::Default();
+  const std::vector<const JsonTypeInfoBase*> expected = {
+      &context.FaxJob(), &context.IListContactResult(), &context.ApiContactResult(),
+      &context.IListString(), &context.IListFaxFile()};
+  for (int t = 0; t < kThreads; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(seen[t], expected);
+  }
 }
 
 TEST(JsonSourceGenerationContext, BuildsEachDescriptionOnceAndSharesIt) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -94,12 +95,50 @@ std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
   return pointers;
 }
 
-// Drains both pipes until each reaches end of file, so neither child stream can fill up
-// while the other is waited on.
+constexpr char kFiller = '#';
+
+void SetNonBlocking(int fd, bool nonBlocking) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 ||
+      ::fcntl(fd, F_SETFL, nonBlocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) != 0) {
+    Fail("Cannot set the pipe's flags", errno);
+  }
+}
+
+// Leaves `pipe` as `options` asks before the child starts; the number of filler bytes
+// written into it.
+size_t Prepare(Pipe& pipe, const StreamOptions& options) {
+  size_t filled = 0;
+  if (options.startsFull) {
+    SetNonBlocking(pipe.Write(), true);
+    const std::string chunk(4096, kFiller);
+    for (;;) {
+      const ssize_t written = ::write(pipe.Write(), chunk.data(), chunk.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0 && errno == EAGAIN) break;
+      if (written < 0) Fail("Cannot fill the pipe", errno);
+      filled += static_cast<size_t>(written);
+    }
+  }
+  SetNonBlocking(pipe.Write(), options.nonBlocking);
+  if (options.readerGone) pipe.CloseRead();
+  return filled;
+}
+
+// Takes the `filled` filler bytes off the front of what was read.
+void DropFiller(std::string& bytes, size_t filled) {
+  if (bytes.size() < filled || bytes.find_first_not_of(kFiller) < filled) {
+    throw std::runtime_error("The bytes that filled the pipe did not come back first");
+  }
+  bytes.erase(0, filled);
+}
+
+// Drains both pipes (a closed one is -1) until each reaches end of file, so neither child
+// stream can fill up while the other is waited on.
 void ReadBoth(int outFd, int errFd, RunResult& result) {
   struct pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* sinks[2] = {&result.stdoutBytes, &result.stderrBytes};
-  int open = 2;
+  int open = (outFd >= 0) + (errFd >= 0);
   char buffer[65536];
   while (open > 0) {
     if (::poll(fds, 2, -1) < 0) {
@@ -134,6 +173,8 @@ RunResult RunConnector(const std::vector<std::string>& args, const RunOptions& o
 
   Pipe out;
   Pipe err;
+  const size_t outFilled = Prepare(out, options.stdoutPipe);
+  const size_t errFilled = Prepare(err, options.stderrPipe);
   FileActions actions;
   actions.Check(
       ::posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0));
@@ -152,7 +193,10 @@ RunResult RunConnector(const std::vector<std::string>& args, const RunOptions& o
   err.CloseWrite();
 
   RunResult result;
+  std::this_thread::sleep_for(options.readAfter);
   ReadBoth(out.Read(), err.Read(), result);
+  DropFiller(result.stdoutBytes, outFilled);
+  DropFiller(result.stderrBytes, errFilled);
 
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +10,19 @@
 // Runs the built connector as a child process, the way the host application does, and hands
 // back what it wrote and how it ended.
 namespace TovraneConnector::Testing {
+
+// How one of the child's output pipes is left, as a host may leave it.
+struct StreamOptions {
+  // The pipe is non-blocking. The flag belongs to the pipe, so the child's end has it as
+  // well (Node.js, for example, hands its children such pipes).
+  bool nonBlocking = false;
+  // The pipe is full when the child starts; the bytes that filled it are read first and are
+  // not part of the result.
+  bool startsFull = false;
+  // The read end is closed before the child starts: the reader has gone, and nothing of the
+  // stream is read.
+  bool readerGone = false;
+};
 
 struct RunOptions {
   // The executable to start; empty means the connector of this build.
@@ -22,6 +36,11 @@ struct RunOptions {
   // changes above, so that no proxy of the machine stands between the child and a loopback
   // service.
   bool withoutProxy = false;
+  StreamOptions stdoutPipe;
+  StreamOptions stderrPipe;
+  // How long after the start the test begins to read the child's output (a pipe that starts
+  // full stays full that long).
+  std::chrono::milliseconds readAfter{0};
 };
 
 struct RunResult {

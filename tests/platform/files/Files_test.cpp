@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/core/Failure.h"
@@ -47,6 +53,24 @@ class FilesTest : public ::testing::Test {
 
   fs::path dir_;
 };
+
+// Makes `directory` the working directory while it lives.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const fs::path& directory) : before_(fs::current_path()) {
+    fs::current_path(directory);
+  }
+  ~WorkingDirectory() { fs::current_path(before_); }
+
+ private:
+  fs::path before_;
+};
+
+// The whole file as the standard library reads it.
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Expects `call` to raise a FileAccessFailure whose text holds `path` and `reason`.
 template <typename Call>
@@ -110,6 +134,75 @@ TEST_F(FilesTest, RelativePathsStartAtTheWorkingDirectory) {
   EXPECT_TRUE(existsDotted);
   EXPECT_FALSE(missing);
   EXPECT_EQ(text, "{}");
+}
+
+TEST_F(FilesTest, FullPathsAreMadeFromTheWorkingDirectoryAndResolvedAsText) {
+  const WorkingDirectory inDir(dir_);
+  const std::string cwd = fs::current_path().string();
+  const std::string parent = fs::current_path().parent_path().string();
+  struct Case {
+    std::string path;
+    std::optional<std::string> full;
+  };
+  const Case cases[] = {
+      {"a.txt", cwd + "/a.txt"},
+      {"./a.txt", cwd + "/a.txt"},
+      {"missing/../a.txt", cwd + "/a.txt"},
+      {"a.txt/.", cwd + "/a.txt"},
+      {"x//y/./../../a.txt", cwd + "/a.txt"},
+      {"a.txt/./", cwd + "/a.txt/"},
+      {"sub/", cwd + "/sub/"},
+      {"..", parent},
+      {"   ", cwd + "/   "},
+      // "\" is an ordinary character of a name on this system.
+      {"x\\..\\a.txt", cwd + "/x\\..\\a.txt"},
+      {"/", "/"},
+      {"/..", "/"},
+      {"//etc//../../tmp/./a", "/tmp/a"},
+      {"/tmp/", "/tmp/"},
+      {"", std::nullopt},
+      {"a.txt\0.bak"s, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FullPath(c.path), c.full);
+  }
+}
+
+TEST_F(FilesTest, FilesAreTestedAndReadAtTheirFullPath) {
+  Write("a.txt", "top");
+  fs::create_directories(dir_ / "x/y");
+  Write("x/a.txt", "below");
+  fs::create_directory_symlink(dir_ / "x/y", dir_ / "deep");
+  const WorkingDirectory inDir(dir_);
+  struct Case {
+    std::string path;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"missing/../a.txt", true},
+      {"a.txt/.", true},
+      {"missing/./../x/../a.txt", true},
+      {Path("missing/../a.txt"), true},
+      // The link's own folder, not its target's parent (which holds another a.txt).
+      {"deep/../a.txt", true},
+      {"a.txt/./", false},
+      {"missing/../a.txt/", false},
+      {"a.txt/..", false},
+      {"missing/..", false},
+      {"missing/../none.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FileExists(c.path), c.exists);
+    if (c.exists) {
+      EXPECT_EQ(ReadAllBytes(c.path).view(), "top");
+      EXPECT_EQ(ReadAllText(c.path), "top");
+    }
+  }
+  // Failures show the path as it was given.
+  ExpectAccessFailure([] { ReadAllBytes("missing/../none.txt"); }, "\"missing/../none.txt\"",
+                      "No such file or directory");
 }
 
 TEST_F(FilesTest, HiddenBehindAnUnreadableDirectoryIsNotAFile) {
@@ -177,6 +270,7 @@ TEST_F(FilesTest, ReadFailuresNameThePathAndTheReason) {
   for (void (*read)(std::string_view) : {+readText, +readBytes}) {
     ExpectAccessFailure([&] { read(Path("missing.txt")); }, Path("missing.txt"),
                         "No such file or directory");
+    ExpectAccessFailure([&] { read(""); }, "\"\"", "No such file or directory");
     ExpectAccessFailure([&] { read(Path("sub")); }, Path("sub"), "Is a directory");
     ExpectAccessFailure([&] { read(Path("fifo")); }, Path("fifo"), "not a regular file");
     ExpectAccessFailure([&] { read(file + "\0.bak"s); }, file + "\\0.bak", "NUL");
@@ -189,6 +283,96 @@ TEST_F(FilesTest, UnreadableFileFails) {
   fs::permissions(file, fs::perms::none);
   ExpectAccessFailure([&] { ReadAllText(file); }, file, "Permission denied");
   ExpectAccessFailure([&] { ReadAllBytes(file); }, file, "Permission denied");
+}
+
+// Files of /proc and /sys report a size of 0 or of a page, whatever they hold.
+TEST_F(FilesTest, FilesWhoseSizeIsNotKnownAreReadToTheirEnd) {
+  struct Case {
+    std::string path;
+    // The file reads alike twice in a row, so the standard library's read shows its bytes.
+    bool steady;
+  };
+  const Case cases[] = {
+      {"/proc/self/status", false},
+      {"/proc/self/cmdline", true},
+      {"/sys/devices/system/cpu/possible", true},
+      // Several MiB: read in many pieces.
+      {"/proc/kallsyms", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!fs::exists(c.path)) continue;
+    const std::string bytes(ReadAllBytes(c.path).view());
+    const std::string text = ReadAllText(c.path);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_NE(bytes.size(), fs::file_size(c.path));
+    if (c.steady) {
+      EXPECT_EQ(bytes, Slurp(c.path));
+      EXPECT_EQ(text, bytes);
+    } else {
+      EXPECT_TRUE(bytes.starts_with("Name:\t")) << bytes;
+      EXPECT_NE(bytes.find("\nPid:\t" + std::to_string(::getpid()) + "\n"), std::string::npos);
+    }
+  }
+}
+
+// Without a lease other processes may write to the file while it is read; a file of known
+// size whose size changes under the read then fails rather than give a torn copy. A reader
+// gets no lease on a file it does not own without CAP_LEASE, which the reading thread gives
+// up, so only root can set the scene.
+TEST_F(FilesTest, AFileResizedWhileItIsReadFails) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file another user owns";
+  constexpr off_t kSize = 16 << 20;
+  const std::string file = Write("big.bin", "");
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0) << std::strerror(errno);
+
+  // One change of the file's size per call, the n-th since the read began.
+  struct Case {
+    const char* name;
+    void (*resize)(int fd, off_t n);
+  };
+  const Case cases[] = {
+      {"grows", [](int fd, off_t) { ASSERT_EQ(::write(fd, "+", 1), 1); }},
+      {"shrinks", [](int fd, off_t n) { ASSERT_EQ(::ftruncate(fd, kSize - n), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The size keeps changing from before the read starts until it ends, so it changes
+    // between the size test and the end of the read unless the resizing thread is held up
+    // the whole time; a few tries rule that out.
+    std::optional<std::string> failure;
+    for (int attempt = 0; attempt < 5 && !failure; ++attempt) {
+      fs::resize_file(file, 0);
+      fs::resize_file(file, kSize);
+      const int writer = ::open(file.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_GE(writer, 0) << std::strerror(errno);
+      std::atomic<bool> done = false;
+      std::thread reader([&] {
+        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2] = {};
+        // Capabilities belong to each thread: this one alone gives CAP_LEASE up.
+        if (::syscall(SYS_capget, &header, caps) == 0) {
+          caps[CAP_LEASE / 32].effective &= ~(1u << (CAP_LEASE % 32));
+        }
+        if (::syscall(SYS_capset, &header, caps) != 0) {
+          ADD_FAILURE() << "capset: " << std::strerror(errno);
+        } else {
+          try {
+            ReadAllBytes(file);
+          } catch (const FileAccessFailure& e) {
+            failure = e.what();
+          }
+        }
+        done = true;
+      });
+      for (off_t n = 1; !done && n < kSize; ++n) c.resize(writer, n);
+      reader.join();
+      ::close(writer);
+    }
+    ASSERT_TRUE(failure) << "every read gave the bytes of one size";
+    EXPECT_NE(failure->find("the file changed while it was being read"), std::string::npos)
+        << *failure;
+  }
 }
 
 TEST_F(FilesTest, FileOverTheLimitFailsBeforeItIsRead) {
