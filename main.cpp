@@ -4,6 +4,20 @@
 #include "commands/Program.h"
 #include "platform/core/Console.h"
 
+#ifdef _WIN32
+// Windows: the arguments arrive in UTF-16 (wmain, linked with -municode) and are handed on in
+// UTF-8, as the Linux build receives them.
+#include "platform/core/windows/SystemText.h"
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  args.reserve(argc > 1 ? static_cast<size_t>(argc - 1) : 0);
+  for (int i = 1; i < argc; ++i) {
+    args.push_back(TovraneConnector::Platform::Windows::FromWide(argv[i]));
+  }
+  return TovraneConnector::Program::Main(args);
+}
+#else
 int main(int argc, char** argv) {
   TovraneConnector::Platform::Console::PrepareStandardStreams();
   // The arguments after the program's own name; a system may start a program with no
@@ -12,3 +26,4 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   return TovraneConnector::Program::Main(args);
 }
+#endif
