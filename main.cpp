@@ -10,6 +10,7 @@
 #include "platform/core/windows/SystemText.h"
 
 int wmain(int argc, wchar_t** argv) {
+  TovraneConnector::Platform::Console::PrepareStandardStreams();
   std::vector<std::string> args;
   args.reserve(argc > 1 ? static_cast<size_t>(argc - 1) : 0);
   for (int i = 1; i < argc; ++i) {

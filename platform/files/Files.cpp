@@ -1,149 +1,17 @@
 #include "platform/files/Files.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <filesystem>
-#include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#if defined(__linux__)
-#include <linux/magic.h>
-#include <sys/vfs.h>
-#endif
 
 #include "platform/core/Failure.h"
 #include "platform/core/PageBuffer.h"
 #include "platform/core/Utf.h"
+#include "platform/files/OpenFile.h"
 
 namespace TovraneConnector::Platform::Files {
 
 namespace {
-
-[[noreturn]] void RaiseAccessFailure(std::string_view path, std::string_view reason) {
-  std::string message = "Cannot read file \"";
-  message.append(path).append("\": ").append(reason);
-  throw FileAccessFailure(message);
-}
-
-[[noreturn]] void RaiseSystemFailure(std::string_view path, int error) {
-  if (error == EAGAIN || error == EWOULDBLOCK) {
-    RaiseAccessFailure(path, "the file is in use by another process");
-  }
-  RaiseAccessFailure(path, std::strerror(error));
-}
-
-// Appends the segments of `text` to `segments`, resolving "." and ".." as text: ".." drops
-// the segment before it (none above the root), whether or not that names a folder.
-void AddSegments(std::string_view text, std::vector<std::string_view>& segments) {
-  while (!text.empty()) {
-    const size_t end = std::min(text.find('/'), text.size());
-    const std::string_view segment = text.substr(0, end);
-    if (segment == "..") {
-      if (!segments.empty()) segments.pop_back();
-    } else if (!segment.empty() && segment != ".") {
-      segments.push_back(segment);
-    }
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-}
-
-// The full path of `path` with `workingDirectory` as the start of a relative path.
-std::string ResolveFullPath(std::string_view workingDirectory, std::string_view path) {
-  std::vector<std::string_view> segments;
-  if (!path.starts_with('/')) AddSegments(workingDirectory, segments);
-  AddSegments(path, segments);
-  std::string full;
-  for (const std::string_view segment : segments) full.append("/").append(segment);
-  if (full.empty() || path.ends_with('/')) full.push_back('/');
-  return full;
-}
-
-// The full path of `path`, or nothing with errno set for an empty path, which names nothing,
-// and when the working directory cannot be had for a relative path.
-std::optional<std::string> FullPathOrError(std::string_view path) {
-  if (path.empty()) {
-    errno = ENOENT;
-    return std::nullopt;
-  }
-  if (path.starts_with('/')) return ResolveFullPath("", path);
-  std::error_code error;
-  const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
-  if (error) {
-    errno = error.value();
-    return std::nullopt;
-  }
-  return ResolveFullPath(workingDirectory.native(), path);
-}
-
-// Owns an open descriptor; closing it also ends any lease taken on it.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { ::close(fd_); }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Keeps writers out while the file is read. A read lease is refused (EAGAIN) while any
-// process holds the file open for writing, and while it is held a process that opens the file
-// for writing waits until the descriptor is closed. Only the file's owner or a process with
-// CAP_LEASE may take one, and some file systems offer none; the read then goes ahead without
-// the check, as the system gives no other way to see other processes' writers.
-void ShareWithReadersOnly(int fd, std::string_view path) {
-#if defined(F_SETLEASE) && defined(F_SETSIG)
-  // A breaking lease is announced by a signal, SIGIO unless told otherwise, whose default
-  // action ends the process. SIGURG is ignored by default.
-  if (::fcntl(fd, F_SETSIG, SIGURG) != 0) return;
-  if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return;
-  if (errno == EAGAIN) RaiseSystemFailure(path, EAGAIN);
-#else
-  (void)fd;
-  (void)path;
-#endif
-}
-
-// Reads up to `size` bytes into `out`; the number read, short only at the end of the file.
-size_t ReadUpTo(int fd, char* out, size_t size, std::string_view path) {
-  size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got = ::read(fd, out + filled, size - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      RaiseSystemFailure(path, errno);
-    }
-    if (got == 0) break;
-    filled += static_cast<size_t>(got);
-  }
-  return filled;
-}
-
-// Whether the file system reports the file's real size. Linux's process and kernel-object file
-// systems (/proc, /sys) report 0 or a page size for files whose bytes are made as they are
-// read, and any other file reported empty may be made the same way.
-bool SizeIsReported(int fd, const struct stat& status) {
-  if (status.st_size == 0) return false;
-#if defined(__linux__)
-  struct statfs system;
-  if (::fstatfs(fd, &system) == 0 &&
-      (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC)) {
-    return false;
-  }
-#else
-  (void)fd;
-#endif
-  return true;
-}
 
 [[noreturn]] void RaiseTooLong(std::string_view path) {
   RaiseAccessFailure(path, "the file is longer than " + std::to_string(kMaxReadBytes) + " bytes");
@@ -151,13 +19,13 @@ bool SizeIsReported(int fd, const struct stat& status) {
 
 // Reads a file whose size is not known to its end, in pieces, failing as soon as it is longer
 // than kMaxReadBytes; `size` becomes the number of bytes read.
-std::vector<std::string> ReadPieces(int fd, std::string_view path, size_t& size) {
+std::vector<std::string> ReadPieces(OpenFile& file, std::string_view path, size_t& size) {
   constexpr size_t kPieceSize = 64 * 1024;
   std::vector<std::string> pieces;
   size = 0;
   for (;;) {
     std::string piece(kPieceSize, '\0');
-    const size_t got = ReadUpTo(fd, piece.data(), piece.size(), path);
+    const size_t got = file.Read(piece.data(), piece.size());
     size += got;
     if (size > static_cast<size_t>(kMaxReadBytes)) RaiseTooLong(path);
     if (got == 0) return pieces;
@@ -179,40 +47,24 @@ PageBuffer ReadWholeFile(std::string_view path) {
     }
     RaiseAccessFailure(shown, "the path contains a NUL character");
   }
-  const std::optional<std::string> fullPath = FullPathOrError(path);
-  if (!fullPath) RaiseSystemFailure(path, errno);
-
-  // O_NONBLOCK: a FIFO does not wait for a writer and a write lease held elsewhere fails the
-  // open instead of stalling it. Reads of a regular file are not affected.
-  int fd;
-  do {
-    fd = ::open(fullPath->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) RaiseSystemFailure(path, errno);
-  const Descriptor file(fd);
-
-  struct stat status;
-  if (::fstat(file.get(), &status) != 0) RaiseSystemFailure(path, errno);
-  if (S_ISDIR(status.st_mode)) RaiseSystemFailure(path, EISDIR);
-  if (!S_ISREG(status.st_mode)) RaiseAccessFailure(path, "not a regular file");
-  const bool sizeIsReported = SizeIsReported(file.get(), status);
-  if (sizeIsReported && status.st_size > kMaxReadBytes) RaiseTooLong(path);
-  ShareWithReadersOnly(file.get(), path);
+  OpenFile file(path);
+  const std::optional<uint64_t> reportedSize = file.ReportedSize();
+  if (reportedSize && *reportedSize > static_cast<uint64_t>(kMaxReadBytes)) RaiseTooLong(path);
 
   // The bytes end in one buffer of the file's size: read straight into it when the size is
   // known, else gathered by reading to the end first.
-  std::vector<std::string> pieces;
-  size_t size = static_cast<size_t>(status.st_size);
-  if (!sizeIsReported) pieces = ReadPieces(file.get(), path, size);
-  PageBuffer bytes(size);
-  if (!sizeIsReported) {
+  if (!reportedSize) {
+    size_t size = 0;
+    const std::vector<std::string> pieces = ReadPieces(file, path, size);
+    PageBuffer bytes(size);
     char* out = bytes.data();
     for (const std::string& piece : pieces) out = std::copy(piece.begin(), piece.end(), out);
     return bytes;
   }
+  const size_t size = static_cast<size_t>(*reportedSize);
+  PageBuffer bytes(size);
   char extra;
-  if (ReadUpTo(file.get(), bytes.data(), size, path) != size ||
-      ReadUpTo(file.get(), &extra, 1, path) != 0) {
+  if (file.Read(bytes.data(), size) != size || file.Read(&extra, 1) != 0) {
     // Another process resized the file during the read; the bytes would be a torn copy.
     RaiseAccessFailure(path, "the file changed while it was being read");
   }
@@ -221,17 +73,10 @@ PageBuffer ReadWholeFile(std::string_view path) {
 
 }  // namespace
 
-std::optional<std::string> FullPath(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos) return std::nullopt;
-  return FullPathOrError(path);
-}
-
-bool FileExists(std::string_view path) {
-  const std::optional<std::string> fullPath = FullPath(path);
-  // "\" counts as a separator too, for paths written for Windows.
-  if (!fullPath || fullPath->ends_with('/') || fullPath->ends_with('\\')) return false;
-  struct stat status;
-  return ::stat(fullPath->c_str(), &status) == 0 && S_ISREG(status.st_mode);
+void RaiseAccessFailure(std::string_view path, std::string_view reason) {
+  std::string message = "Cannot read file \"";
+  message.append(path).append("\": ").append(reason);
+  throw FileAccessFailure(message);
 }
 
 std::string ReadAllText(std::string_view path) {

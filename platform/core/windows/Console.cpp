@@ -14,18 +14,6 @@ namespace TovraneConnector::Platform::Console {
 
 namespace {
 
-// The bytes go to the handles as they are. The C runtime's streams are put in binary mode
-// too, so that nothing written through them turns "\n" into "\r\n" (CR LF into CR CR LF).
-HANDLE StandardHandle(DWORD which) {
-  static const bool binary = [] {
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-    return true;
-  }();
-  (void)binary;
-  return ::GetStdHandle(which);
-}
-
 // Writes all of `data` to `handle`; false with the system's error code left for
 // GetLastError when a write fails. A pipe whose reader has gone fails the write
 // (ERROR_NO_DATA); Windows raises no signal for it. A pipe in non-waiting mode takes nothing
@@ -47,16 +35,24 @@ bool WriteAll(HANDLE handle, std::string_view data) {
 
 }  // namespace
 
+// The bytes go to the handles as they are. The C runtime's streams are put in binary mode
+// too, so that nothing written through them turns "\n" into "\r\n" (CR LF into CR CR LF).
+// Windows raises no signal for a pipe whose reader has gone: the write fails.
+void PrepareStandardStreams() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
+
 void WriteLine(std::string_view text) {
   std::string line;
   line.reserve(text.size() + 2);
   line.append(text).append("\r\n");
-  if (!WriteAll(StandardHandle(STD_OUTPUT_HANDLE), line)) {
+  if (!WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), line)) {
     throw FileAccessFailure("Cannot write to standard output: " +
                             Windows::SystemMessage(::GetLastError()));
   }
 }
 
-void WriteError(std::string_view text) { WriteAll(StandardHandle(STD_ERROR_HANDLE), text); }
+void WriteError(std::string_view text) { WriteAll(::GetStdHandle(STD_ERROR_HANDLE), text); }
 
 }  // namespace TovraneConnector::Platform::Console
