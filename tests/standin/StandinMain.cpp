@@ -1,14 +1,12 @@
 // The stand-in service as a process, for the demo and the benchmark. It listens on
 // 127.0.0.1, answers every request with a fixed JSON body (the contact-list path with a
 // contact list), can write each request it receives into a directory, and exits on SIGTERM
-// or SIGINT or when its time limit has passed.
+// or SIGINT (on Windows Ctrl+C or Ctrl+Break) or when its time limit has passed.
 //
 //   standin [--port N] [--port-file PATH] [--record-dir DIR] [--answer JSON]
 //           [--contacts-answer JSON] [--time-limit SECONDS]
 //
 // Without --port-file the chosen port is printed as the first line of standard output.
-
-#include <signal.h>
 
 #include <cerrno>
 #include <charconv>
@@ -24,7 +22,62 @@
 
 #include "tests/standin/StandIn.h"
 
+// ---- Waiting for the request to stop: the part that differs between POSIX and Windows.
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#endif
+
 namespace {
+
+#ifdef _WIN32
+HANDLE stopEvent = nullptr;
+
+BOOL WINAPI OnConsoleEvent(DWORD) {
+  SetEvent(stopEvent);
+  return TRUE;
+}
+
+class StopRequest {
+ public:
+  StopRequest() {
+    stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+  }
+  // Returns once a stop was asked for or `limit` has passed.
+  void WaitFor(std::chrono::seconds limit) const {
+    WaitForSingleObject(stopEvent, static_cast<DWORD>(limit.count() * 1000));
+  }
+};
+#else
+class StopRequest {
+ public:
+  // The signals are taken by sigtimedwait below; blocked before the server's thread starts,
+  // so that thread never receives them.
+  StopRequest() {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGTERM);
+    sigaddset(&signals_, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+  }
+  // Returns once a stop was asked for or `limit` has passed.
+  void WaitFor(std::chrono::seconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::seconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      const timespec wait{static_cast<time_t>(left.count()), 0};
+      if (sigtimedwait(&signals_, nullptr, &wait) >= 0 || errno != EINTR) break;
+    }
+  }
+
+ private:
+  sigset_t signals_;
+};
+#endif
+// ---- End of the part that differs.
 
 using TovraneConnector::Testing::RecordedRequest;
 using TovraneConnector::Testing::StandIn;
@@ -91,14 +144,7 @@ int main(int argc, char** argv) {
   }
   if (!options.recordDir.empty()) std::filesystem::create_directories(options.recordDir);
 
-  // The signals are taken by sigtimedwait below; blocked before the server's thread starts,
-  // so that thread never receives them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
+  const StopRequest stop;
   const auto limit = std::chrono::seconds(options.timeLimitSeconds);
   StandIn server(static_cast<uint16_t>(options.port), limit, /*keepRequests=*/false);
   unsigned recorded = 0;
@@ -123,13 +169,6 @@ int main(int argc, char** argv) {
     std::filesystem::rename(temporary, options.portFile);
   }
 
-  const auto end = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::seconds>(end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    const timespec wait{static_cast<time_t>(left.count()), 0};
-    if (sigtimedwait(&stopSignals, nullptr, &wait) >= 0 || errno != EINTR) break;
-  }
+  stop.WaitFor(limit);
   return 0;
 }

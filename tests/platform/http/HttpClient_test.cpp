@@ -1,9 +1,6 @@
 #include "platform/http/HttpClient.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -335,18 +332,6 @@ TEST_F(HttpClientTest, DefaultTimeOutIsOneHundredSeconds) {
   EXPECT_EQ(HttpClientLimits{}.timeout, 100s);
 }
 
-uint16_t ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 TEST_F(HttpClientTest, BrokenExchangesAreConnectionFailures) {
   StandInAnswer garbage;
   garbage.raw = "hello there\r\n\r\n";
@@ -362,7 +347,8 @@ TEST_F(HttpClientTest, BrokenExchangesAreConnectionFailures) {
   };
   for (const auto& [what, answer] : cases) {
     SCOPED_TRACE(what);
-    std::string url = "http://user:secret@127.0.0.1:" + std::to_string(ClosedPort()) + "/a";
+    std::string url =
+        "http://user:secret@127.0.0.1:" + std::to_string(Testing::ClosedLoopbackPort()) + "/a";
     if (answer) {
       server_.Script({*answer});
       url = server_.Url("/a");
