@@ -1,6 +1,7 @@
 // What a start of the connector loads: the screens, the parse of ASCII arguments and the
 // offline commands load neither ICU nor libcurl, since every start pays for what it loads.
-// The dynamic loader's own log tells what was loaded, dlopen included.
+// The dynamic loader's own log tells what was loaded, dlopen included (under wine, its
+// loader's trace of the DLLs it loads).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,13 +12,27 @@
 
 #include "tests/support/ConnectorProcess.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/Wine.h"
 
 namespace TovraneConnector::Testing {
 namespace {
 
+// How the log marks a loaded file and the names of the two libraries in it.
+#ifdef _WIN32
+const std::string kLoaded = "Loaded L\"";
+const std::string kIcu = "icu";
+#else
+const std::string kLoaded = "file=";
+const std::string kIcu = "libicu";
+#endif
+const std::string kCurl = "libcurl";
+
 class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    if (!UnderWine()) GTEST_SKIP() << "Windows' own loader keeps no log of what it loads";
+#endif
     // A valid settings file whose service refuses the connection: the offline paths must
     // not look at it, the connection test must load libcurl for it.
     files_.Write("global.json",
@@ -28,13 +43,18 @@ class StartUpTest : public ::testing::Test {
   // Everything the dynamic loader logged about the files it loaded during one run in the
   // fixture's directory.
   std::string LoaderLog(const std::vector<std::string>& args) const {
-    TempDirectory logs;
     RunOptions options;
     options.workingDirectory = files_.Path();
-    options.environment = {{"LD_DEBUG", "files"},
-                           {"LD_DEBUG_OUTPUT", (logs.Path() / "ld").string()}};
     // No proxy: the connection test must fail at once on the refused port.
     options.withoutProxy = true;
+#ifdef _WIN32
+    // wine writes its loader's trace to the process's standard error.
+    options.environment = {{ "WINEDEBUG", "+loaddll" }};
+    return RunConnector(args, options).stderrBytes;
+#else
+    TempDirectory logs;
+    options.environment = {{"LD_DEBUG", "files"},
+                           {"LD_DEBUG_OUTPUT", (logs.Path() / "ld").string()}};
     RunConnector(args, options);
     std::string log;
     for (const auto& entry : std::filesystem::directory_iterator(logs.Path())) {
@@ -44,6 +64,7 @@ class StartUpTest : public ::testing::Test {
       log += text.str();
     }
     return log;
+#endif
   }
 
   TempDirectory files_;
@@ -64,19 +85,18 @@ TEST_F(StartUpTest, ScreensAndOfflineCommandsLoadNeitherIcuNorCurl) {
   for (const auto& args : runs) {
     SCOPED_TRACE(testing::PrintToString(args));
     const std::string log = LoaderLog(args);
-    ASSERT_NE(log.find("file="), std::string::npos) << "the loader wrote no log";
-    EXPECT_EQ(log.find("libicu"), std::string::npos);
-    EXPECT_EQ(log.find("libcurl"), std::string::npos);
+    ASSERT_NE(log.find(kLoaded), std::string::npos) << "the loader wrote no log";
+    EXPECT_EQ(log.find(kIcu), std::string::npos) << log;
+    EXPECT_EQ(log.find(kCurl), std::string::npos) << log;
   }
 }
 
 // These also show that the log above would name either library had it been loaded.
 TEST_F(StartUpTest, LibrariesAreLoadedWhereTheyAreNeeded) {
   // The walker's prefix test follows the culture beyond printable ASCII.
-  EXPECT_NE(LoaderLog({"\xC3\xA4"}).find("libicu"), std::string::npos);
-  EXPECT_NE(
-      LoaderLog({"info", "list", "--ping", "--global-settings", "global.json"}).find("libcurl"),
-      std::string::npos);
+  EXPECT_NE(LoaderLog({"\xC3\xA4"}).find(kIcu), std::string::npos);
+  EXPECT_NE(LoaderLog({"info", "list", "--ping", "--global-settings", "global.json"}).find(kCurl),
+            std::string::npos);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -15,6 +14,8 @@
 #include "platform/http/Redirect.h"
 #include "tests/standin/ScopedEnvironment.h"
 #include "tests/standin/StandIn.h"
+#include "tests/support/LoadedLibraries.h"
+#include "tests/support/Wine.h"
 
 namespace TovraneConnector::Platform::Http {
 namespace {
@@ -364,6 +365,10 @@ TEST_F(HttpClientTest, BrokenExchangesAreConnectionFailures) {
 }
 
 TEST_F(HttpClientTest, TlsPeerIsVerified) {
+  if (Testing::UnderWine()) {
+    GTEST_SKIP() << "wine's Schannel accepts any server certificate: it checks none against "
+                    "the system's store";
+  }
   // A server whose certificate no authority signed: the handshake must fail.
   const std::string command =
       std::string("python3 ") + TOVRANE_SOURCE_DIR + "/tests/platform/http/tls_server.py 20";
@@ -455,14 +460,7 @@ TEST_F(HttpClientTest, CompressedAnswersArriveAsSent) {
   EXPECT_EQ(client_.Post(server_.Url("/a"), SmallForm()).body, gzip);
 }
 
-bool CurlIsMapped() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find("libcurl") != std::string::npos) return true;
-  }
-  return false;
-}
+bool CurlIsMapped() { return Testing::LibraryIsLoaded("libcurl"); }
 
 TEST_F(HttpClientTest, LibcurlIsLoadedByTheFirstRequest) {
   if (CurlIsMapped()) GTEST_SKIP() << "an earlier test of this process loaded libcurl";
