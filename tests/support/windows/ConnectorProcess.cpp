@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "tests/support/ProxyVariables.h"
+#include "tests/support/windows/CommandLine.h"
 #include "tests/support/windows/WideText.h"
 
 namespace TovraneConnector::Testing {
@@ -73,16 +74,6 @@ void AppendQuoted(std::wstring& line, std::wstring_view argument) {
   }
   line.append(2 * backslashes, L'\\');
   line += L'"';
-}
-
-// The program name is read by other rules (up to the next quote, no escapes): quoted whole.
-std::wstring CommandLine(const std::wstring& program, const std::vector<std::string>& args) {
-  std::wstring line = L"\"" + program + L"\"";
-  for (const std::string& argument : args) {
-    line += L' ';
-    AppendQuoted(line, Widen(argument));
-  }
-  return line;
 }
 
 // The variable's name: up to the first "=" after the first character (the per-drive folders
@@ -153,6 +144,20 @@ class HandleList {
   std::vector<char> storage_;
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
+
+}  // namespace
+
+// The program name is read by other rules (up to the next quote, no escapes): quoted whole.
+std::wstring CommandLine(const std::wstring& program, const std::vector<std::string>& args) {
+  std::wstring line = L"\"" + program + L"\"";
+  for (const std::string& argument : args) {
+    line += L' ';
+    AppendQuoted(line, Widen(argument));
+  }
+  return line;
+}
+
+namespace {
 
 // Everything the pipe gives until the child's end is closed.
 void Drain(HANDLE pipe, std::string& sink) {
