@@ -12,10 +12,21 @@ if(TOVRANE_SANITIZE)
 endif()
 
 # tovrane_library(NAME <target> [DEPS <targets>...])
-# A static library made of every .cpp in the calling folder (not its subfolders).
+# A static library made of every .cpp in the calling folder (not its subfolders). In a build
+# for Windows, a windows/X.cpp of the folder replaces the folder's X.cpp (the system's own
+# implementation of the same header) and one without a twin is added; other builds ignore
+# the windows/ folder.
 function(tovrane_library)
   cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32)
+    file(GLOB twins CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
+    foreach(twin IN LISTS twins)
+      get_filename_component(twin_name ${twin} NAME)
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${twin_name})
+    endforeach()
+    list(APPEND sources ${twins})
+  endif()
   if(sources)
     add_library(${ARG_NAME} STATIC ${sources})
     target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests, the fuzzer and the demo need.
-# Installs only what is missing, so a second run does nothing and prints nothing.
+# Installs only what is missing, so a second run does nothing and prints nothing. Names given
+# as arguments are installed too.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format
           libcurl4-openssl-dev libicu-dev googletest libgtest-dev
           python3 curl time)
+packages+=("$@")  # more for a caller's own needs (scripts/test-windows.sh)
 
 missing=()
 for p in "${packages[@]}"; do
