@@ -39,11 +39,13 @@ function(tovrane_library)
   endif()
 endfunction()
 
-# tovrane_test(NAME <target> LIBS <targets>... [SOURCES <files>...])
-# A GoogleTest executable made of every *_test.cpp in the calling folder, registered with CTest.
-# Tests find the built connector through the TOVRANE_EXE definition.
+# tovrane_test(NAME <target> LIBS <targets>... [SOURCES <files>...] [PROPERTIES <name value>...])
+# A GoogleTest executable made of every *_test.cpp in the calling folder, registered with CTest
+# (PROPERTIES are given to each of its tests, e.g. RUN_SERIAL TRUE for tests that change what
+# every process of the machine sees). Tests find the built connector through the TOVRANE_EXE
+# definition.
 function(tovrane_test)
-  cmake_parse_arguments(ARG "" "NAME" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "LIBS;SOURCES;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   add_executable(${ARG_NAME} ${sources} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main tovrane_warnings)
@@ -53,7 +55,7 @@ function(tovrane_test)
       TOVRANE_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
   add_dependencies(${ARG_NAME} TovraneConnector)
   include(GoogleTest)
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()
 
 # tovrane_test_probe(TEST <test target> NAME <probe target> SOURCE <file> LIBS <targets>...
