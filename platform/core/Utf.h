@@ -21,6 +21,10 @@ std::string EncodeUtf8(std::u32string_view text);
 // `text` with every ill-formed UTF-8 sequence replaced by U+FFFD.
 std::string SanitizeUtf8(std::string_view text);
 
+// Encodes UTF-8 as UTF-16 code units (the form of ICU's and Windows' strings); ill-formed
+// sequences become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+
 // Decodes UTF-16 bytes (no byte-order mark expected) into UTF-8. Unpaired surrogates and
 // a trailing odd byte become U+FFFD.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);

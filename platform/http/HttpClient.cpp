@@ -4,7 +4,6 @@
 // wrap the functions themselves, must stay out of the way.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +16,7 @@
 #include <utility>
 
 #include "platform/core/Failure.h"
+#include "platform/core/SharedLibrary.h"
 #include "platform/http/AnswerText.h"
 #include "platform/http/ProxySettings.h"
 #include "platform/http/Redirect.h"
@@ -56,28 +56,30 @@ struct CurlApi {
   decltype(&curl_free) free;
 };
 
-struct LibraryCloser {
-  void operator()(void* library) const { dlclose(library); }
-};
-
+// Failures of the library's loading are the HTTP client's failures.
 template <class Function>
-void Resolve(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  if (function == nullptr) {
-    throw HttpClientFailure(std::string("The function ") + name + " is missing from " +
-                            TOVRANE_CURL_SONAME);
+void Resolve(const SharedLibrary& library, const char* name, Function& function) {
+  try {
+    function = reinterpret_cast<Function>(library.Symbol(name));
+  } catch (const HttpClientFailure&) {
+    throw;
+  } catch (const Failure& failure) {
+    throw HttpClientFailure(failure.what());
+  }
+}
+
+const SharedLibrary& OpenCurl() {
+  try {
+    static const SharedLibrary library(TOVRANE_CURL_SONAME);
+    return library;
+  } catch (const Failure& failure) {
+    throw HttpClientFailure(failure.what());
   }
 }
 
 CurlApi LoadCurl() {
-  std::unique_ptr<void, LibraryCloser> library(dlopen(TOVRANE_CURL_SONAME, RTLD_NOW | RTLD_LOCAL));
-  if (!library) {
-    const char* reason = dlerror();
-    throw HttpClientFailure(std::string("The HTTP library ") + TOVRANE_CURL_SONAME +
-                            " cannot be loaded: " + (reason ? reason : "unknown reason"));
-  }
   CurlApi api{};
-  void* handle = library.get();
+  const SharedLibrary& handle = OpenCurl();
   Resolve(handle, "curl_version_info", api.version_info);
   Resolve(handle, "curl_global_init", api.global_init);
   Resolve(handle, "curl_easy_init", api.easy_init);
@@ -105,8 +107,6 @@ CurlApi LoadCurl() {
     throw HttpClientFailure(std::string("The HTTP library cannot be initialised: ") +
                             api.easy_strerror(init));
   }
-  // The library stays loaded for the rest of the process.
-  library.release();
   return api;
 }
 

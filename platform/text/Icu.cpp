@@ -1,83 +1,20 @@
 #include "platform/text/Icu.h"
 
-#include <dlfcn.h>
 #include <unicode/utypes.h>
-#include <unicode/uvernum.h>
 
 #include <bit>
 #include <string>
 
-#include "platform/core/Failure.h"
 #include "platform/core/Utf.h"
 
 namespace TovraneConnector::Platform::Icu {
-
-namespace {
-
-// An opened shared library, kept loaded for the rest of the run: ICU keeps caches that its
-// own globals refer to, and closing it at exit would only strand them.
-class SharedLibrary {
- public:
-  explicit SharedLibrary(const std::string& soname)
-      : soname_(soname), handle_(dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-    if (handle_ == nullptr) {
-      const char* reason = dlerror();
-      throw Failure("The ICU library " + soname_ + " cannot be loaded" +
-                    (reason != nullptr ? std::string(": ") + reason : std::string()));
-    }
-  }
-  SharedLibrary(const SharedLibrary&) = delete;
-  SharedLibrary& operator=(const SharedLibrary&) = delete;
-
-  void* Symbol(const char* name) const {
-    dlerror();
-    void* address = dlsym(handle_, name);
-    if (address == nullptr) {
-      throw Failure(std::string("The ICU function ") + name + " is missing from " + soname_);
-    }
-    return address;
-  }
-
- private:
-  std::string soname_;
-  void* handle_;
-};
-
-// The sonames of the ICU version whose headers this build was made with.
-const SharedLibrary& Open(Library library) {
-  if (library == Library::Common) {
-    static const SharedLibrary common("libicuuc.so." U_ICU_VERSION_SHORT);
-    return common;
-  }
-  static const SharedLibrary i18n("libicui18n.so." U_ICU_VERSION_SHORT);
-  return i18n;
-}
-
-}  // namespace
-
-void* Resolve(Library library, const char* versionedName) {
-  return Open(library).Symbol(versionedName);
-}
 
 std::string ErrorName(int status) {
   static const auto errorName = TOVRANE_ICU_FUNCTION(Library::Common, u_errorName);
   return errorName(static_cast<UErrorCode>(status));
 }
 
-std::u16string ToUtf16(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
-  for (char32_t c : DecodeUtf8(utf8)) {
-    if (c < 0x10000) {
-      out.push_back(static_cast<char16_t>(c));
-    } else {
-      c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    }
-  }
-  return out;
-}
+std::u16string ToUtf16(std::string_view utf8) { return Utf8ToUtf16(utf8); }
 
 std::string FromUtf16(std::u16string_view utf16) {
   return Utf16ToUtf8(std::string_view(reinterpret_cast<const char*>(utf16.data()),

@@ -92,12 +92,13 @@ build_icu() {  # <source> <install dir>
      make -j "$jobs")
   # The DLLs take the C++ runtime, libgcc and winpthread in, so they import system DLLs only
   # (and each other). Not -static, which would refuse the ICU DLLs' own import libraries: a
-  # folder searched first offers winpthread only as a static library.
+  # folder searched first offers winpthread only as a static library. What the static
+  # libraries hold is not exported, so each DLL keeps its own copy.
   mkdir -p "$1/static"
   ln -sf "$($host-gcc-posix -print-file-name=libwinpthread.a)" "$1/static/libpthread.a"
   ln -sf "$($host-gcc-posix -print-file-name=libwinpthread.a)" "$1/static/libwinpthread.a"
   (cd "$1/windows" &&
-     LDFLAGS="-L$1/static -static-libgcc -static-libstdc++" \
+     LDFLAGS="-L$1/static -static-libgcc -static-libstdc++ -Wl,--exclude-libs,ALL" \
      CC=$host-gcc-posix CXX=$host-g++-posix "$src/configure" --host=$host \
      --with-cross-build="$1/native" --prefix="$out" --disable-tests --disable-samples \
      --disable-extras --disable-tools --disable-icuio --disable-layoutex &&
@@ -142,7 +143,7 @@ provide() {
     status=$?
     set -e
     if [ "$status" -ne 0 ]; then
-      tail -n 40 "$cache/$name.log" >&2
+      tail -n 20 "$cache/$name.log" | cut -c1-300 >&2
       echo "build-libraries: building $name failed; the whole output is in $cache/$name.log" >&2
       exit 1
     fi

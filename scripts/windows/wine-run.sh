@@ -14,7 +14,12 @@ prefix=$(realpath -m "$1")
 shift
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=C.UTF-8
-unset LC_ALL
+# A locale the caller names in LC_ALL stays (wine takes the user's culture from it) if it is
+# a UTF-8 one.
+case "${LC_ALL:-}" in
+  *.UTF-8 | *.utf8) ;;
+  *) unset LC_ALL ;;
+esac
 
 mkdir -p "$prefix"
 {
