@@ -116,7 +116,10 @@ std::size_t WidthOnPipe() {
 TEST(ScreenWidthTest, FollowsTheTerminalAndFallsBackTo80) {
   EXPECT_EQ(WidthOnPipe(), 80u);
   const std::optional<std::size_t> wide = WidthOnTerminal(132);
-  if (!wide) GTEST_SKIP() << "no terminal for this process (a pseudo-terminal or a console)";
+  if (!wide) {
+    GTEST_SKIP() << "no terminal for this process: no pseudo-terminal, or a console whose "
+                    "screen buffer cannot be sized (wine's console without a terminal)";
+  }
   EXPECT_EQ(*wide, 132u);
 #ifndef _WIN32
   // A terminal that reports no width; a console always has one.

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
 #include "tests/support/ProxyVariables.h"
-#include "tests/support/windows/CommandLine.h"
+#include "tests/support/windows/ChildProcess.h"
 #include "tests/support/windows/WideText.h"
 
 namespace TovraneConnector::Testing {
@@ -166,9 +167,55 @@ void Drain(HANDLE pipe, std::string& sink) {
   while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) sink.append(buffer, got);
 }
 
+// The full path of an open file; empty where the system cannot tell.
+std::string PathOf(HANDLE file) {
+  wchar_t path[MAX_PATH * 4];
+  const DWORD length = GetFinalPathNameByHandleW(file, path, MAX_PATH * 4, FILE_NAME_NORMALIZED);
+  return length > 0 && length < MAX_PATH * 4 ? Narrow(std::wstring_view(path, length)) : "";
+}
+
+// Serves the debugger's events of the child until it ends, calling `loaded` with the path
+// of each library that it loads; the child's exit code.
+DWORD DebugUntilExit(const std::function<void(const std::string&)>& loaded) {
+  for (;;) {
+    DEBUG_EVENT event{};
+    if (!WaitForDebugEvent(&event, INFINITE)) Fail("Cannot follow the child");
+    DWORD status = DBG_CONTINUE;
+    switch (event.dwDebugEventCode) {
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (event.u.CreateProcessInfo.hFile != nullptr)
+          CloseHandle(event.u.CreateProcessInfo.hFile);
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        if (event.u.LoadDll.hFile != nullptr) {
+          loaded(PathOf(event.u.LoadDll.hFile));
+          CloseHandle(event.u.LoadDll.hFile);
+        }
+        break;
+      case EXCEPTION_DEBUG_EVENT:
+        // The loader's breakpoint is the debugger's; any other exception is the child's own.
+        if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
+          status = DBG_EXCEPTION_NOT_HANDLED;
+        }
+        break;
+      case EXIT_PROCESS_DEBUG_EVENT:
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
+        return event.u.ExitProcess.dwExitCode;
+      default:
+        break;
+    }
+    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+  }
+}
+
 }  // namespace
 
 RunResult RunConnector(const std::vector<std::string>& args, const RunOptions& options) {
+  return RunDebugged(args, options, nullptr);
+}
+
+RunResult RunDebugged(const std::vector<std::string>& args, const RunOptions& options,
+                      const std::function<void(const std::string&)>& loaded) {
   const std::filesystem::path executable = std::filesystem::absolute(
       options.executable.empty() ? std::filesystem::path(TOVRANE_SUPPORT_EXE) : options.executable);
   std::wstring commandLine = CommandLine(executable.wstring(), args);
@@ -192,10 +239,11 @@ RunResult RunConnector(const std::vector<std::string>& args, const RunOptions& o
   startup.StartupInfo.hStdError = err.write.Get();
   startup.lpAttributeList = inherited.Get();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                      CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.data(),
-                      directory.empty() ? nullptr : directory.c_str(), &startup.StartupInfo,
-                      &process)) {
+  const DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |
+                      (loaded ? DEBUG_ONLY_THIS_PROCESS : 0);
+  if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                      environment.data(), directory.empty() ? nullptr : directory.c_str(),
+                      &startup.StartupInfo, &process)) {
     Fail("Cannot start " + executable.string());
   }
   const Handle child(process.hProcess);
@@ -204,15 +252,20 @@ RunResult RunConnector(const std::vector<std::string>& args, const RunOptions& o
   out.write.Close();
   err.write.Close();
 
-  // Both streams are read at once, so neither can fill up while the other is waited on.
+  // Both streams are read at once, so neither can fill up while the other is waited on (or
+  // while this thread serves the debugger's events, which only it may).
   RunResult result;
+  std::thread output(Drain, out.read.Get(), std::ref(result.stdoutBytes));
   std::thread errors(Drain, err.read.Get(), std::ref(result.stderrBytes));
-  Drain(out.read.Get(), result.stdoutBytes);
+  DWORD code = 0;
+  if (loaded) code = DebugUntilExit(loaded);
+  output.join();
   errors.join();
 
-  DWORD code = 0;
   WaitForSingleObject(child.Get(), INFINITE);
-  if (!GetExitCodeProcess(child.Get(), &code)) Fail("Cannot read the child's exit code");
+  if (!loaded && !GetExitCodeProcess(child.Get(), &code)) {
+    Fail("Cannot read the child's exit code");
+  }
   result.exitCode = static_cast<int>(code);
   return result;
 }

@@ -10,7 +10,7 @@
 
 #include "tests/support/TempDirectory.h"
 #include "tests/support/Wine.h"
-#include "tests/support/windows/CommandLine.h"
+#include "tests/support/windows/ChildProcess.h"
 #include "tests/support/windows/WideText.h"
 
 namespace TovraneConnector::Testing {
