@@ -6,9 +6,10 @@
 # Each library is built once per machine into a cache folder keyed by the hashes of its
 # source tarballs and by the recipe's number below:
 # ${XDG_CACHE_HOME:-~/.cache}/tovrane-windows/<name>-<key>. A later run only copies it.
-# Usage: build-libraries.sh <destination>
+# Usage: build-libraries.sh <destination>; TOVRANE_JOBS caps the parallel jobs.
 set -euo pipefail
 
+[ $# -eq 1 ] || { echo "usage: build-libraries.sh <destination>" >&2; exit 2; }
 destination=$(realpath -m "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain=$here/../../cmake/mingw-w64.cmake
@@ -26,30 +27,31 @@ apt_options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_di
              -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache")
 # Under a home folder that apt's download user cannot enter, apt downloads as the caller.
 [ "$(id -u)" -eq 0 ] && apt_options+=(-o APT::Sandbox::User=root)
-apt_ready=""
-private_apt() {
-  if [ -z "$apt_ready" ]; then
-    mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    write_source_list >"$apt_dir/parts/debian-src.sources"
-    apt-get -qq "${apt_options[@]}" update >/dev/null
-    apt_ready=1
-  fi
-  apt-get -qq "${apt_options[@]}" "$@"
+private_apt() { apt-get -qq "${apt_options[@]}" "$@"; }
+
+# Refreshes the private list of Debian's source packages (apt downloads only what changed).
+update_source_list() {
+  mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  write_source_list >"$apt_dir/parts/debian-src.sources"
+  private_apt update >/dev/null
 }
 
-# The system's Debian entries (deb822 stanzas signed by the Debian archive key, and
-# one-line entries of sources.list), turned into deb-src stanzas.
+# The system's Debian entries (deb822 stanzas and one-line entries of sources.list whose
+# address is a Debian archive's, signed by the Debian archive key or by the default keys),
+# turned into deb-src stanzas.
 write_source_list() {
   local file
   for file in /etc/apt/sources.list.d/*.sources; do
     [ -f "$file" ] || continue
-    awk -v RS= '/debian-archive-keyring/ && /Types:[^\n]*deb/ {
+    awk -v RS= '/URIs:[^\n]*debian/ && /Types:[^\n]*deb/ &&
+                (!/Signed-By:/ || /debian-archive-keyring/) {
       sub(/Types:[^\n]*/, "Types: deb-src"); print $0 "\n" }' "$file"
   done
   if [ -f /etc/apt/sources.list ]; then
-    awk '$1 == "deb" { i = 2; if ($2 ~ /^\[/) while ($i !~ /\]$/) i++; if ($2 ~ /^\[/) i++;
-      printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:", $i, $(i + 1);
-      for (j = i + 2; j <= NF; j++) printf " %s", $j;
+    awk '$1 == "deb" { i = 2; if ($2 ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+      if ($i !~ /debian/) next
+      printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:", $i, $(i + 1)
+      for (j = i + 2; j <= NF; j++) printf " %s", $j
       print "\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n" }' \
       /etc/apt/sources.list
   fi
@@ -125,8 +127,8 @@ check_imports() {
 provide() {
   local name=$1 package=$2 key built start status
   if ! key=$(source_key "$package"); then
-    # Offline: the newest build in the cache serves.
-    built=$(ls -d "$cache/$name"-*/ 2>/dev/null | tail -n 1)
+    # No list of source packages (never reached Debian's archive): the latest build serves.
+    built=$(ls -dt "$cache/$name"-*/ 2>/dev/null | head -n 1)
     [ -n "$built" ] || { echo "build-libraries: cannot fetch $package" >&2; exit 1; }
     built=${built%/}
   else
@@ -160,6 +162,8 @@ provide() {
 }
 
 main() {
+  update_source_list ||
+    echo "build-libraries: Debian's archive cannot be reached; the last list of sources serves" >&2
   provide curl curl
   provide icu icu
 }

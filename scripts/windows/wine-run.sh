@@ -26,8 +26,9 @@ mkdir -p "$prefix"
   flock 9
   status=0
   wineserver -p600 </dev/null >/dev/null 2>&1 9>&- || status=$?
-  # 0: started now; 2: already running.
-  if [ "$status" -eq 0 ] || [ ! -f "$prefix/system.reg" ]; then
+  # 0: started now, so the prefix is booted (made, the first time) and its services started
+  # before any program runs; 2: already running, booted by the call that started it.
+  if [ "$status" -eq 0 ]; then
     wine wineboot </dev/null >/dev/null 2>&1 9>&- || true
   fi
 } 9>"$prefix.lock"
