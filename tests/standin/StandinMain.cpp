@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     std::cout << server.Port() << std::endl;
   } else {
     const std::string temporary = options.portFile + ".tmp";
-    std::ofstream(temporary) << server.Port() << '\n';
+    std::ofstream(temporary, std::ios::binary) << server.Port() << '\n';
     std::filesystem::rename(temporary, options.portFile);
   }
 

@@ -308,12 +308,13 @@ TEST_F(HttpClientTest, ProxyFromTheEnvironment) {
 }
 
 TEST_F(HttpClientTest, TimeOutCoversTheWholeExchange) {
-  const HttpClient hurried(HttpClientLimits{.timeout = 400ms});
+  const HttpClient hurried(HttpClientLimits{.timeout = 1200ms});
   StandInAnswer slow = StandInAnswer::Json("{}");
-  slow.delay = 2s;
+  slow.delay = 3s;
   StandInAnswer hop = Redirect(307, "/next");
-  hop.delay = 250ms;
-  // A single slow answer, and two hops each within the limit but not together.
+  hop.delay = 700ms;
+  // A single slow answer, and two hops each within the limit but not together (the first hop
+  // leaves half a second for the second request to arrive, even on a loaded machine).
   const std::vector<std::vector<StandInAnswer>> scripts = {{slow}, {hop, hop, hop}};
   for (const auto& script : scripts) {
     SCOPED_TRACE(script.size());
@@ -322,7 +323,7 @@ TEST_F(HttpClientTest, TimeOutCoversTheWholeExchange) {
       hurried.Post(server_.Url("/a"), SmallForm());
       ADD_FAILURE() << "no time-out";
     } catch (const TimeoutFailure& failure) {
-      EXPECT_NE(std::string(failure.what()).find("0.4 seconds"), std::string::npos)
+      EXPECT_NE(std::string(failure.what()).find("1.2 seconds"), std::string::npos)
           << failure.what();
     }
   }
