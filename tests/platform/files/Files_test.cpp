@@ -95,7 +95,16 @@ TEST_F(FilesTest, ExistenceRules) {
       {file + "/inner", false},
       {"   ", false},
   };
-#ifndef _WIN32
+#ifdef _WIN32
+  // The system makes the full path: ".." is folded whatever the folder before it, a trailing
+  // dot goes; devices are not files.
+  cases.insert(cases.end(), {
+                                {Path("nonexist\\..\\doc.txt"), true},
+                                {file + ".", true},
+                                {Path("sub") + "\\", false},
+                                {"NUL", false},
+                            });
+#else
   // Links, FIFOs and a backslash inside a file name are POSIX things.
   Write("back\\", "a file whose name ends in a backslash");
   fs::create_symlink(dir_ / "doc.txt", dir_ / "link");
@@ -119,16 +128,19 @@ TEST_F(FilesTest, ExistenceRules) {
 
 TEST_F(FilesTest, RelativePathsStartAtTheWorkingDirectory) {
   Write("rel.json", "{}");
+  std::vector<std::string> spellings = {"rel.json", "./rel.json"};
+#ifdef _WIN32
+  spellings.insert(spellings.end(), {".\\rel.json", "nonexist\\..\\rel.json"});
+#endif
   const fs::path before = fs::current_path();
   fs::current_path(dir_);
-  const bool exists = FileExists("rel.json");
-  const bool existsDotted = FileExists("./rel.json");
+  std::vector<bool> exists;
+  for (const std::string& spelling : spellings) exists.push_back(FileExists(spelling));
   const bool missing = FileExists("doc.json");
   std::string text;
-  EXPECT_NO_THROW(text = ReadAllText("rel.json"));
+  EXPECT_NO_THROW(text = ReadAllText(spellings.back()));
   fs::current_path(before);
-  EXPECT_TRUE(exists);
-  EXPECT_TRUE(existsDotted);
+  for (size_t i = 0; i < spellings.size(); ++i) EXPECT_TRUE(exists[i]) << spellings[i];
   EXPECT_FALSE(missing);
   EXPECT_EQ(text, "{}");
 }
