@@ -32,11 +32,17 @@ class ScopedEnvironment {
 
  private:
   static void Apply(const std::string& name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+    // Sets the C runtime's copy and the process's own block alike; an empty value removes
+    // the variable, as Windows knows no empty one here.
+    _putenv_s(name.c_str(), value ? value->c_str() : "");
+#else
     if (value) {
       setenv(name.c_str(), value->c_str(), 1);
     } else {
       unsetenv(name.c_str());
     }
+#endif
   }
 
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;

@@ -1,12 +1,5 @@
 #include "tests/standin/StandIn.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -14,9 +7,100 @@
 #include <memory>
 #include <stdexcept>
 
-namespace TovraneConnector::Testing {
+// ---- Sockets: everything below this line up to the matching end differs between POSIX and
+// Windows (Winsock); the server itself is written once against these few names.
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
+namespace TovraneConnector::Testing {
 namespace {
+
+#ifdef _WIN32
+using Socket = SOCKET;
+constexpr Socket kNoSocket = INVALID_SOCKET;
+
+// Winsock is started once per process, before the first socket, and left running.
+void StartSockets() {
+  static const bool started = [] {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) throw std::runtime_error("stand-in: WSAStartup");
+    return true;
+  }();
+  (void)started;
+}
+
+int LastSocketError() { return WSAGetLastError(); }
+bool IsTransient(int error) { return error == WSAEWOULDBLOCK || error == WSAEINTR; }
+std::string SocketErrorText(int error) { return "Winsock error " + std::to_string(error); }
+void CloseSocket(Socket socket) { closesocket(socket); }
+int PollSockets(pollfd* fds, size_t count, int timeoutMs) {
+  return WSAPoll(fds, static_cast<ULONG>(count), timeoutMs);
+}
+long SendSome(Socket socket, std::string_view bytes) {
+  return send(socket, bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), 1 << 30)), 0);
+}
+long ReceiveSome(Socket socket, char* buffer, size_t size) {
+  return recv(socket, buffer, static_cast<int>(size), 0);
+}
+
+// A non-blocking socket that no child process inherits (the connector is started with
+// inherited handles; a copy of a connection there would keep it open).
+Socket OpenSocket(int type, int protocol) {
+  const Socket socket = WSASocketW(AF_INET, type, protocol, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  u_long on = 1;
+  if (socket != kNoSocket && ioctlsocket(socket, FIONBIO, &on) != 0) {
+    closesocket(socket);
+    return kNoSocket;
+  }
+  return socket;
+}
+
+// An accepted socket takes the listener's non-blocking mode; it is made private to this
+// process as above.
+Socket AcceptSocket(Socket listener) {
+  const Socket socket = accept(listener, nullptr, nullptr);
+  if (socket != kNoSocket)
+    SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
+  return socket;
+}
+
+// SO_REUSEADDR would let a second server take the same port on Windows: nothing to set.
+void AllowQuickRebind(Socket) {}
+#else
+using Socket = int;
+constexpr Socket kNoSocket = -1;
+
+void StartSockets() {}
+int LastSocketError() { return errno; }
+bool IsTransient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+std::string SocketErrorText(int error) { return std::strerror(error); }
+void CloseSocket(Socket socket) { close(socket); }
+int PollSockets(pollfd* fds, size_t count, int timeoutMs) { return poll(fds, count, timeoutMs); }
+long SendSome(Socket socket, std::string_view bytes) {
+  return send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+long ReceiveSome(Socket socket, char* buffer, size_t size) { return recv(socket, buffer, size, 0); }
+Socket OpenSocket(int type, int protocol) {
+  return socket(AF_INET, type | SOCK_CLOEXEC | SOCK_NONBLOCK, protocol);
+}
+Socket AcceptSocket(Socket listener) {
+  return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+}
+void AllowQuickRebind(Socket socket) {
+  const int on = 1;
+  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+}
+#endif
+// ---- End of the part that differs.
 
 using Clock = std::chrono::steady_clock;
 
@@ -33,22 +117,50 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-[[noreturn]] void RaiseSystemError(const std::string& what) {
-  throw std::runtime_error("stand-in: " + what + ": " + std::strerror(errno));
+[[noreturn]] void RaiseSocketError(const std::string& what) {
+  throw std::runtime_error("stand-in: " + what + ": " + SocketErrorText(LastSocketError()));
+}
+
+sockaddr_in LoopbackAddress(uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  return address;
+}
+
+// A socket of `type` bound to 127.0.0.1:`port` (0: an ephemeral port); `bound` is the port
+// it got.
+Socket BindLoopback(int type, int protocol, uint16_t port, uint16_t& bound) {
+  StartSockets();
+  const Socket socket = OpenSocket(type, protocol);
+  if (socket == kNoSocket) RaiseSocketError("socket");
+  if (type == SOCK_STREAM) AllowQuickRebind(socket);
+  sockaddr_in address = LoopbackAddress(port);
+  socklen_t length = sizeof address;
+  if (bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    const int error = LastSocketError();
+    CloseSocket(socket);
+    throw std::runtime_error("stand-in: bind 127.0.0.1:" + std::to_string(port) + ": " +
+                             SocketErrorText(error));
+  }
+  bound = ntohs(address.sin_port);
+  return socket;
 }
 
 // Writes all of `bytes`, waiting for the socket to drain; false when the peer is gone or
 // nothing could be written for ten seconds.
-bool SendAll(int fd, std::string_view bytes) {
+bool SendAll(Socket fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const long sent = SendSome(fd, bytes);
     if (sent > 0) {
       bytes.remove_prefix(static_cast<size_t>(sent));
       continue;
     }
-    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+    if (sent < 0 && IsTransient(LastSocketError())) {
       pollfd writable{fd, POLLOUT, 0};
-      if (poll(&writable, 1, 10'000) <= 0) return false;
+      if (PollSockets(&writable, 1, 10'000) <= 0) return false;
       continue;
     }
     return false;
@@ -134,7 +246,7 @@ struct StandIn::Connection {
     bool close = false;
   };
 
-  int fd = -1;
+  Socket fd = kNoSocket;
   int id = 0;
   std::string buffer;
   size_t scanned = 0;    // where the search for the end of the head goes on
@@ -145,7 +257,7 @@ struct StandIn::Connection {
   bool closed = false;
 
   ~Connection() {
-    if (fd >= 0) close(fd);
+    if (fd != kNoSocket) CloseSocket(fd);
   }
 
   // The next complete request in the buffer, if any; Content-Length gives the body.
@@ -184,42 +296,39 @@ StandIn::StandIn(uint16_t port, std::chrono::milliseconds lifetime, bool keepReq
     : keepRequests_(keepRequests),
       default_(StandInAnswer::Json(
           R"({"Status":true,"StatusCode":0,"Message":"OK","Data":"standin"})")) {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (listener_ < 0) RaiseSystemError("socket");
-  const int on = 1;
-  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(listener_);
-    RaiseSystemError("bind 127.0.0.1:" + std::to_string(port));
+  listener_ = BindLoopback(SOCK_STREAM, IPPROTO_TCP, port, port_);
+  if (listen(listener_, 64) != 0) {
+    CloseSocket(listener_);
+    RaiseSocketError("listen");
   }
-  socklen_t length = sizeof address;
-  if (listen(listener_, 64) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(listener_);
-    RaiseSystemError("listen");
+  // The destructor wakes the server's thread by a datagram that this socket sends itself.
+  uint16_t wakePort = 0;
+  try {
+    wake_ = BindLoopback(SOCK_DGRAM, IPPROTO_UDP, 0, wakePort);
+  } catch (...) {
+    CloseSocket(listener_);
+    throw;
   }
-  port_ = ntohs(address.sin_port);
-  int wake[2];
-  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-    close(listener_);
-    RaiseSystemError("pipe");
+  const sockaddr_in self = LoopbackAddress(wakePort);
+  if (connect(wake_, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0) {
+    CloseSocket(wake_);
+    CloseSocket(listener_);
+    RaiseSocketError("connect");
   }
-  wakeRead_ = wake[0];
-  wakeWrite_ = wake[1];
   thread_ = std::thread(&StandIn::Run, this, Clock::now() + lifetime);
 }
 
 StandIn::~StandIn() {
-  const char stop = 'x';
-  [[maybe_unused]] const ssize_t written = write(wakeWrite_, &stop, 1);
+  SendSome(wake_, "x");
   thread_.join();
-  close(wakeRead_);
-  close(wakeWrite_);
-  close(listener_);
+  CloseSocket(wake_);
+  CloseSocket(listener_);
+}
+
+uint16_t ClosedLoopbackPort() {
+  uint16_t port = 0;
+  CloseSocket(BindLoopback(SOCK_STREAM, IPPROTO_TCP, 0, port));
+  return port;
 }
 
 std::string StandIn::Url(std::string_view path) const {
@@ -280,15 +389,16 @@ void StandIn::Run(Clock::time_point end) {
       if (!connection->pending.empty()) wakeAt = std::min(wakeAt, connection->pending.front().due);
     }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now);
-    std::vector<pollfd> watched{{wakeRead_, POLLIN, 0}, {listener_, POLLIN, 0}};
+    std::vector<pollfd> watched{{wake_, POLLIN, 0}, {listener_, POLLIN, 0}};
     for (const auto& connection : connections) watched.push_back({connection->fd, POLLIN, 0});
-    const int ready = poll(watched.data(), watched.size(), static_cast<int>(wait.count()) + 1);
-    if (ready < 0 && errno != EINTR) break;
+    const int ready =
+        PollSockets(watched.data(), watched.size(), static_cast<int>(wait.count()) + 1);
+    if (ready < 0 && !IsTransient(LastSocketError())) break;
     if (watched[0].revents != 0) break;
 
     if (watched[1].revents & POLLIN) {
-      const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (fd >= 0) {
+      const Socket fd = AcceptSocket(listener_);
+      if (fd != kNoSocket) {
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
         connection->id = ++accepted;
@@ -300,12 +410,12 @@ void StandIn::Run(Clock::time_point end) {
       Connection& connection = *connections[i];
       if (watched[i + 2].revents == 0) continue;
       for (;;) {
-        const ssize_t got = recv(connection.fd, chunk.data(), chunk.size(), 0);
+        const long got = ReceiveSome(connection.fd, chunk.data(), chunk.size());
         if (got > 0) {
           connection.buffer.append(chunk.data(), static_cast<size_t>(got));
           continue;
         }
-        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        if (got == 0 || !IsTransient(LastSocketError())) {
           connection.closed = true;
         }
         break;

@@ -88,9 +88,14 @@ class StandIn {
   void Run(std::chrono::steady_clock::time_point end);
   StandInAnswer AnswerFor(const RecordedRequest& request);
 
-  int listener_ = -1;
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
+  // A socket: an int on POSIX, a SOCKET (an unsigned pointer-sized handle) on Windows.
+#ifdef _WIN32
+  using NativeSocket = std::uintptr_t;
+#else
+  using NativeSocket = int;
+#endif
+  NativeSocket listener_ = static_cast<NativeSocket>(-1);
+  NativeSocket wake_ = static_cast<NativeSocket>(-1);
   uint16_t port_ = 0;
   bool keepRequests_ = true;
 
@@ -103,6 +108,10 @@ class StandIn {
 
   std::thread thread_;
 };
+
+// A loopback port that nothing listens on (bound for a moment, then let go), for a refused
+// connection.
+uint16_t ClosedLoopbackPort();
 
 // The raw bytes of an answer as the stand-in writes it.
 std::string FormatAnswer(const StandInAnswer& answer);

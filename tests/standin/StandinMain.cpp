@@ -1,7 +1,7 @@
 // The stand-in service as a process, for the demo and the benchmark. It listens on
 // 127.0.0.1, answers every request with a fixed JSON body (the contact-list path with a
 // contact list), can write each request it receives into a directory, and exits on SIGTERM
-// or SIGINT or when its time limit has passed.
+// or SIGINT (on Windows Ctrl+C or Ctrl+Break) or when its time limit has passed.
 //
 //   standin [--port N] [--port-file PATH] [--record-dir DIR] [--answer JSON]
 //           [--contacts-answer JSON] [--time-limit SECONDS] [--sink]
@@ -12,14 +12,8 @@
 // request's body is read 1 MiB at a time and dropped, and the answer (always --answer) goes
 // out once Content-Length bytes have arrived; a connection stays open for the next request.
 
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-
-#include <unistd.h>
 #include <algorithm>
 #include <cctype>
-
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -38,7 +32,65 @@
 
 #include "tests/standin/StandIn.h"
 
+// ---- Waiting for the request to stop: the part that differs between POSIX and Windows.
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+#ifdef _WIN32
+HANDLE stopEvent = nullptr;
+
+BOOL WINAPI OnConsoleEvent(DWORD) {
+  SetEvent(stopEvent);
+  return TRUE;
+}
+
+class StopRequest {
+ public:
+  StopRequest() {
+    stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+  }
+  // Returns once a stop was asked for or `limit` has passed.
+  void WaitFor(std::chrono::seconds limit) const {
+    WaitForSingleObject(stopEvent, static_cast<DWORD>(limit.count() * 1000));
+  }
+};
+#else
+class StopRequest {
+ public:
+  // The signals are taken by sigtimedwait below; blocked before the server's thread starts,
+  // so that thread never receives them.
+  StopRequest() {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGTERM);
+    sigaddset(&signals_, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+  }
+  // Returns once a stop was asked for or `limit` has passed.
+  void WaitFor(std::chrono::seconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::seconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      const timespec wait{static_cast<time_t>(left.count()), 0};
+      if (sigtimedwait(&signals_, nullptr, &wait) >= 0 || errno != EINTR) break;
+    }
+  }
+
+ private:
+  sigset_t signals_;
+};
+#endif
+// ---- End of the part that differs.
 
 using TovraneConnector::Testing::RecordedRequest;
 using TovraneConnector::Testing::StandIn;
@@ -100,6 +152,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
+// ---- The upload benchmark's sink, over POSIX sockets (the benchmark runs on Linux).
+#ifndef _WIN32
 constexpr size_t kSinkRead = 1 << 20;
 
 // The Content-Length of a request head (request line and header lines, without the empty
@@ -197,6 +251,12 @@ uint16_t StartSink(uint16_t port, std::string answer) {
   }).detach();
   return ntohs(address.sin_port);
 }
+#else
+uint16_t StartSink(uint16_t, std::string) {
+  throw std::runtime_error("--sink is available on Linux only");
+}
+#endif
+// ---- End of the sink.
 
 }  // namespace
 
@@ -208,14 +268,7 @@ int main(int argc, char** argv) {
   }
   if (!options.recordDir.empty()) std::filesystem::create_directories(options.recordDir);
 
-  // The signals are taken by sigtimedwait below; blocked before the server's thread starts,
-  // so that thread never receives them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
+  const StopRequest stop;
   const auto limit = std::chrono::seconds(options.timeLimitSeconds);
   std::optional<StandIn> server;
   uint16_t port = 0;
@@ -244,17 +297,10 @@ int main(int argc, char** argv) {
     std::cout << port << std::endl;
   } else {
     const std::string temporary = options.portFile + ".tmp";
-    std::ofstream(temporary) << port << '\n';
+    std::ofstream(temporary, std::ios::binary) << port << '\n';
     std::filesystem::rename(temporary, options.portFile);
   }
 
-  const auto end = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::seconds>(end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    const timespec wait{static_cast<time_t>(left.count()), 0};
-    if (sigtimedwait(&stopSignals, nullptr, &wait) >= 0 || errno != EINTR) break;
-  }
+  stop.WaitFor(limit);
   return 0;
 }

@@ -1,9 +1,8 @@
 #include "tests/support/TempDirectory.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -11,12 +10,23 @@
 namespace TovraneConnector::Testing {
 
 TempDirectory::TempDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tovrane-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("Cannot create a temporary directory: " +
-                             std::string(std::strerror(errno)));
+  // create_directory makes the folder only where none stands, so a name another process
+  // took is never shared; a random name makes that rare.
+  std::random_device random;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tovrane-test-%08x%04x", random(), random() & 0xFFFF);
+    std::error_code error;
+    if (std::filesystem::create_directory(base / name, error)) {
+      path_ = base / name;
+      std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, error);
+      return;
+    }
+    if (error) throw std::runtime_error("Cannot create a temporary directory: " + error.message());
   }
-  path_ = pattern;
+  throw std::runtime_error("Cannot create a temporary directory under " + base.string());
 }
 
 TempDirectory::~TempDirectory() {

@@ -1,19 +1,23 @@
 // What a start of the connector loads: the screens, the parse of ASCII arguments and the
 // offline commands load neither ICU nor libcurl, since every start pays for what it loads.
-// The dynamic loader's own log tells what was loaded, dlopen included.
+// The system tells what a run loaded, libraries opened at run time included.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/ConnectorProcess.h"
+#include "tests/support/LoadedLibraries.h"
 #include "tests/support/TempDirectory.h"
 
 namespace TovraneConnector::Testing {
 namespace {
+
+// ICU's file names on Linux and on Windows (icuuc72.dll, or the system's icu.dll).
+bool LoadsIcu(const std::vector<std::string>& files) {
+  return NamesLibrary(files, "libicu") || NamesLibrary(files, "icu");
+}
+
+bool LoadsCurl(const std::vector<std::string>& files) { return NamesLibrary(files, "libcurl"); }
 
 class StartUpTest : public ::testing::Test {
  protected:
@@ -25,25 +29,13 @@ class StartUpTest : public ::testing::Test {
                  R"( "productId": "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"})");
   }
 
-  // Everything the dynamic loader logged about the files it loaded during one run in the
-  // fixture's directory.
-  std::string LoaderLog(const std::vector<std::string>& args) const {
-    TempDirectory logs;
+  // The libraries that one run in the fixture's directory loaded.
+  std::vector<std::string> Loaded(const std::vector<std::string>& args) const {
     RunOptions options;
     options.workingDirectory = files_.Path();
-    options.environment = {{"LD_DEBUG", "files"},
-                           {"LD_DEBUG_OUTPUT", (logs.Path() / "ld").string()}};
     // No proxy: the connection test must fail at once on the refused port.
     options.withoutProxy = true;
-    RunConnector(args, options);
-    std::string log;
-    for (const auto& entry : std::filesystem::directory_iterator(logs.Path())) {
-      std::ifstream file(entry.path());
-      std::ostringstream text;
-      text << file.rdbuf();
-      log += text.str();
-    }
-    return log;
+    return LibrariesLoadedBy(args, options);
   }
 
   TempDirectory files_;
@@ -63,20 +55,18 @@ TEST_F(StartUpTest, ScreensAndOfflineCommandsLoadNeitherIcuNorCurl) {
   };
   for (const auto& args : runs) {
     SCOPED_TRACE(testing::PrintToString(args));
-    const std::string log = LoaderLog(args);
-    ASSERT_NE(log.find("file="), std::string::npos) << "the loader wrote no log";
-    EXPECT_EQ(log.find("libicu"), std::string::npos);
-    EXPECT_EQ(log.find("libcurl"), std::string::npos);
+    const std::vector<std::string> loaded = Loaded(args);
+    ASSERT_FALSE(loaded.empty()) << "the system named no library at all";
+    EXPECT_FALSE(LoadsIcu(loaded)) << testing::PrintToString(loaded);
+    EXPECT_FALSE(LoadsCurl(loaded)) << testing::PrintToString(loaded);
   }
 }
 
-// These also show that the log above would name either library had it been loaded.
+// These also show that the list above would name either library had it been loaded.
 TEST_F(StartUpTest, LibrariesAreLoadedWhereTheyAreNeeded) {
   // The walker's prefix test follows the culture beyond printable ASCII.
-  EXPECT_NE(LoaderLog({"\xC3\xA4"}).find("libicu"), std::string::npos);
-  EXPECT_NE(
-      LoaderLog({"info", "list", "--ping", "--global-settings", "global.json"}).find("libcurl"),
-      std::string::npos);
+  EXPECT_TRUE(LoadsIcu(Loaded({"\xC3\xA4"})));
+  EXPECT_TRUE(LoadsCurl(Loaded({"info", "list", "--ping", "--global-settings", "global.json"})));
 }
 
 }  // namespace

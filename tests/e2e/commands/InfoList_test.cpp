@@ -1,12 +1,10 @@
 // info list as the host runs it: the self-description, the connection test and its failure
 // answers, byte for byte.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "tests/e2e/commands/CommandsFixture.h"
+#include "tests/support/FileHeldForWriting.h"
 
 namespace TovraneConnector::Testing {
 namespace {
@@ -134,8 +132,7 @@ TEST_F(InfoListTest, SettingsThatStopThePingBeforeARequest) {
   const std::vector<std::string> files = {"null.json",    "broken.json",   "relative.json",
                                           "no-host.json", "password.json", "in-use.json"};
   // A file that another process holds open for writing cannot be read.
-  const int writer = ::open((directory_.Path() / inUse).c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(writer, 0);
+  const FileHeldForWriting writer(directory_.Path() / inUse);
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const RunResult result = Run({"info", "list", "--ping", "--global-settings", file});
@@ -143,7 +140,6 @@ TEST_F(InfoListTest, SettingsThatStopThePingBeforeARequest) {
     EXPECT_EQ(result.stdoutBytes.find("secret"), std::string::npos) << result.stdoutBytes;
     ExpectEnded(result, 0);
   }
-  ::close(writer);
   EXPECT_EQ(service_.RequestCount(), 0u);
 }
 

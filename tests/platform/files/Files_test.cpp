@@ -12,14 +12,18 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include "platform/core/Failure.h"
+#include "tests/support/TempDirectory.h"
 
 namespace TovraneConnector::Platform::Files {
 namespace {
@@ -29,18 +33,28 @@ using namespace std::string_literals;
 
 const std::string kFffd = "\xEF\xBF\xBD";
 
+// The system's reasons as the failures word them. On Windows they are the system's own
+// messages, which wine words differently from Windows: there only the path is checked.
+#ifdef _WIN32
+const std::string kMissing;
+const std::string kDirectory;
+const std::string kInUse;
+#else
+const std::string kMissing = "No such file or directory";
+const std::string kDirectory = "Is a directory";
+const std::string kInUse = "in use by another process";
+#endif
+
 // A fresh directory per test, removed afterwards.
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "files-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
   void TearDown() override {
+    // A test may have locked a folder; the directory's removal needs it open again.
     std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir_, ignored);
+    for (fs::recursive_directory_iterator it(dir_, ignored), end; it != end;
+         it.increment(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
   }
 
   std::string Write(const std::string& name, const std::string& bytes) {
@@ -51,7 +65,8 @@ class FilesTest : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-  fs::path dir_;
+  Testing::TempDirectory temp_;
+  const fs::path& dir_ = temp_.Path();
 };
 
 // Makes `directory` the working directory while it lives.
@@ -87,33 +102,48 @@ void ExpectAccessFailure(Call call, const std::string& path, const std::string& 
 
 TEST_F(FilesTest, ExistenceRules) {
   const std::string file = Write("doc.txt", "x");
-  Write("back\\", "a file whose name ends in a backslash");
   fs::create_directory(dir_ / "sub");
-  fs::create_symlink(dir_ / "doc.txt", dir_ / "link");
-  fs::create_symlink(dir_ / "gone", dir_ / "dangling");
-  fs::create_directory_symlink(dir_ / "sub", dir_ / "dirlink");
-  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
-
   struct Case {
     std::string path;
     bool exists;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {file, true},
-      {Path("link"), true},
       {"", false},
       {Path("missing.txt"), false},
       {Path("sub"), false},
-      {Path("dirlink"), false},
-      {Path("dangling"), false},
-      {Path("fifo"), false},
       {file + "/", false},
-      {Path("back\\"), false},    // exists on disk, but a trailing "\" is a separator
+      {file + "\\", false},
       {file + "\0.bak"s, false},  // a NUL must not cut the path short to an existing file
       {dir_.string() + "/" + std::string(5000, 'a'), false},
       {file + "/inner", false},
       {"   ", false},
   };
+#ifdef _WIN32
+  // The system makes the full path: ".." is folded whatever the folder before it, a trailing
+  // dot goes; devices are not files.
+  cases.insert(cases.end(), {
+                                {Path("nonexist\\..\\doc.txt"), true},
+                                {file + ".", true},
+                                {Path("sub") + "\\", false},
+                                {"NUL", false},
+                            });
+#else
+  // Links, FIFOs and a backslash inside a file name are POSIX things.
+  Write("back\\", "a file whose name ends in a backslash");
+  fs::create_symlink(dir_ / "doc.txt", dir_ / "link");
+  fs::create_symlink(dir_ / "gone", dir_ / "dangling");
+  fs::create_directory_symlink(dir_ / "sub", dir_ / "dirlink");
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  cases.insert(cases.end(), {
+                                {Path("link"), true},
+                                {Path("dirlink"), false},
+                                {Path("dangling"), false},
+                                {Path("fifo"), false},
+                                // exists on disk, but a trailing "\" is a separator
+                                {Path("back\\"), false},
+                            });
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(FileExists(c.path), c.exists);
@@ -122,20 +152,25 @@ TEST_F(FilesTest, ExistenceRules) {
 
 TEST_F(FilesTest, RelativePathsStartAtTheWorkingDirectory) {
   Write("rel.json", "{}");
+  std::vector<std::string> spellings = {"rel.json", "./rel.json"};
+#ifdef _WIN32
+  spellings.insert(spellings.end(), {".\\rel.json", "nonexist\\..\\rel.json"});
+#endif
   const fs::path before = fs::current_path();
   fs::current_path(dir_);
-  const bool exists = FileExists("rel.json");
-  const bool existsDotted = FileExists("./rel.json");
+  std::vector<bool> exists;
+  for (const std::string& spelling : spellings) exists.push_back(FileExists(spelling));
   const bool missing = FileExists("doc.json");
   std::string text;
-  EXPECT_NO_THROW(text = ReadAllText("rel.json"));
+  EXPECT_NO_THROW(text = ReadAllText(spellings.back()));
   fs::current_path(before);
-  EXPECT_TRUE(exists);
-  EXPECT_TRUE(existsDotted);
+  for (size_t i = 0; i < spellings.size(); ++i) EXPECT_TRUE(exists[i]) << spellings[i];
   EXPECT_FALSE(missing);
   EXPECT_EQ(text, "{}");
 }
 
+#ifndef _WIN32
+// The full-path rule as this system makes full paths: "/" the only separator.
 TEST_F(FilesTest, FullPathsAreMadeFromTheWorkingDirectoryAndResolvedAsText) {
   const WorkingDirectory inDir(dir_);
   const std::string cwd = fs::current_path().string();
@@ -205,6 +240,7 @@ TEST_F(FilesTest, FilesAreTestedAndReadAtTheirFullPath) {
                       "No such file or directory");
 }
 
+// Permission bits are POSIX's: on Windows fs::permissions sets only the read-only attribute.
 TEST_F(FilesTest, HiddenBehindAnUnreadableDirectoryIsNotAFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root is not denied by permissions";
   fs::create_directory(dir_ / "locked");
@@ -213,6 +249,15 @@ TEST_F(FilesTest, HiddenBehindAnUnreadableDirectoryIsNotAFile) {
   EXPECT_FALSE(FileExists(file));
   ExpectAccessFailure([&] { ReadAllBytes(file); }, file, "Permission denied");
 }
+
+TEST_F(FilesTest, UnreadableFileFails) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root is not denied by permissions";
+  const std::string file = Write("secret.txt", "x");
+  fs::permissions(file, fs::perms::none);
+  ExpectAccessFailure([&] { ReadAllText(file); }, file, "Permission denied");
+  ExpectAccessFailure([&] { ReadAllBytes(file); }, file, "Permission denied");
+}
+#endif
 
 // One table: the text that ReadAllText gives for each file content.
 TEST_F(FilesTest, TextIsDecodedByItsByteOrderMark) {
@@ -263,28 +308,24 @@ TEST_F(FilesTest, BytesAreReturnedUnchanged) {
 
 TEST_F(FilesTest, ReadFailuresNameThePathAndTheReason) {
   fs::create_directory(dir_ / "sub");
-  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
   const std::string file = Write("doc.txt", "x");
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+#endif
   const auto readText = [](std::string_view path) { ReadAllText(path); };
   const auto readBytes = [](std::string_view path) { ReadAllBytes(path); };
   for (void (*read)(std::string_view) : {+readText, +readBytes}) {
-    ExpectAccessFailure([&] { read(Path("missing.txt")); }, Path("missing.txt"),
-                        "No such file or directory");
-    ExpectAccessFailure([&] { read(""); }, "\"\"", "No such file or directory");
-    ExpectAccessFailure([&] { read(Path("sub")); }, Path("sub"), "Is a directory");
-    ExpectAccessFailure([&] { read(Path("fifo")); }, Path("fifo"), "not a regular file");
+    ExpectAccessFailure([&] { read(Path("missing.txt")); }, Path("missing.txt"), kMissing);
+    ExpectAccessFailure([&] { read(""); }, "\"\"", kMissing);
+    ExpectAccessFailure([&] { read(Path("sub")); }, Path("sub"), kDirectory);
     ExpectAccessFailure([&] { read(file + "\0.bak"s); }, file + "\\0.bak", "NUL");
+#ifndef _WIN32
+    ExpectAccessFailure([&] { read(Path("fifo")); }, Path("fifo"), "not a regular file");
+#endif
   }
 }
 
-TEST_F(FilesTest, UnreadableFileFails) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root is not denied by permissions";
-  const std::string file = Write("secret.txt", "x");
-  fs::permissions(file, fs::perms::none);
-  ExpectAccessFailure([&] { ReadAllText(file); }, file, "Permission denied");
-  ExpectAccessFailure([&] { ReadAllBytes(file); }, file, "Permission denied");
-}
-
+#ifndef _WIN32
 // Files of /proc and /sys report a size of 0 or of a page, whatever they hold.
 TEST_F(FilesTest, FilesWhoseSizeIsNotKnownAreReadToTheirEnd) {
   struct Case {
@@ -374,6 +415,7 @@ TEST_F(FilesTest, AFileResizedWhileItIsReadFails) {
         << *failure;
   }
 }
+#endif
 
 TEST_F(FilesTest, FileOverTheLimitFailsBeforeItIsRead) {
   // Sparse: the size is checked before any byte is read or any buffer is made.
@@ -388,16 +430,20 @@ TEST_F(FilesTest, FileOpenForWritingCannotBeRead) {
   {
     std::ofstream writer(file, std::ios::app);
     ASSERT_TRUE(writer.is_open());
-    ExpectAccessFailure([&] { ReadAllText(file); }, file, "in use by another process");
-    ExpectAccessFailure([&] { ReadAllBytes(file); }, file, "in use by another process");
+    ExpectAccessFailure([&] { ReadAllText(file); }, file, kInUse);
+    ExpectAccessFailure([&] { ReadAllBytes(file); }, file, kInUse);
   }
   // Once the writer is gone the file reads, and the read holds nothing back that would make
   // the next writer wait (a non-blocking open would then fail at once).
   EXPECT_EQ(ReadAllText(file), "{}");
+#ifdef _WIN32
+  std::ofstream(file, std::ios::app) << " ";
+#else
   const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK);
   ASSERT_GE(fd, 0) << std::strerror(errno);
   EXPECT_EQ(::write(fd, " ", 1), 1);
   ::close(fd);
+#endif
   EXPECT_EQ(ReadAllBytes(file).view(), "{} ");
 }
 

@@ -1,13 +1,9 @@
 #include "platform/http/HttpClient.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -18,6 +14,8 @@
 #include "platform/http/Redirect.h"
 #include "tests/standin/ScopedEnvironment.h"
 #include "tests/standin/StandIn.h"
+#include "tests/support/LoadedLibraries.h"
+#include "tests/support/Wine.h"
 
 namespace TovraneConnector::Platform::Http {
 namespace {
@@ -384,18 +382,6 @@ TEST_F(HttpClientTest, DefaultTimeOutIsOneHundredSeconds) {
   EXPECT_EQ(HttpClientLimits{}.timeout, 100s);
 }
 
-uint16_t ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 TEST_F(HttpClientTest, BrokenExchangesAreConnectionFailures) {
   const std::string body = "\r\nContent-Length: 2\r\n\r\n{}";
   const std::vector<std::pair<std::string, std::optional<StandInAnswer>>> cases = {
@@ -416,7 +402,8 @@ TEST_F(HttpClientTest, BrokenExchangesAreConnectionFailures) {
   };
   for (const auto& [what, answer] : cases) {
     SCOPED_TRACE(what);
-    std::string url = "http://user:secret@127.0.0.1:" + std::to_string(ClosedPort()) + "/a";
+    std::string url =
+        "http://user:secret@127.0.0.1:" + std::to_string(Testing::ClosedLoopbackPort()) + "/a";
     if (answer) {
       server_.Script({*answer});
       url = server_.Url("/a");
@@ -433,7 +420,7 @@ TEST_F(HttpClientTest, BrokenExchangesAreConnectionFailures) {
 
 // libcurl's own descriptions of these quote the whole proxy address.
 TEST_F(HttpClientTest, ProxyFailuresShowNoPassword) {
-  const std::string closed = std::to_string(ClosedPort());
+  const std::string closed = std::to_string(Testing::ClosedLoopbackPort());
   const std::string proxies[] = {
       "http://pu:secret@127.0.0.1:" + closed,
       "http://pu:secret@[bad",
@@ -471,6 +458,10 @@ TEST_F(HttpClientTest, HttpOneAnswersAreRead) {
 }
 
 TEST_F(HttpClientTest, TlsPeerIsVerified) {
+  if (Testing::UnderWine()) {
+    GTEST_SKIP() << "wine's Schannel accepts any server certificate: it checks none against "
+                    "the system's store";
+  }
   // A server whose certificate no authority signed: the handshake must fail.
   const std::string command =
       std::string("python3 ") + TOVRANE_SOURCE_DIR + "/tests/platform/http/tls_server.py 20";
@@ -569,14 +560,7 @@ TEST_F(HttpClientTest, CompressedAnswersArriveAsSent) {
   EXPECT_EQ(client_.Post(server_.Url("/a"), SmallForm()).body, gzip);
 }
 
-bool CurlIsMapped() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find("libcurl") != std::string::npos) return true;
-  }
-  return false;
-}
+bool CurlIsMapped() { return Testing::LibraryIsLoaded("libcurl"); }
 
 TEST_F(HttpClientTest, LibcurlIsLoadedByTheFirstRequest) {
   if (CurlIsMapped()) GTEST_SKIP() << "an earlier test of this process loaded libcurl";

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +8,7 @@
 #include "platform/http/MultipartBody.h"
 #include "tests/standin/ScopedEnvironment.h"
 #include "tests/standin/StandIn.h"
+#include "tests/support/HostProgram.h"
 #include "tests/support/TempDirectory.h"
 
 namespace TovraneConnector::Platform::Http {
@@ -24,22 +25,17 @@ std::string Hex(std::string_view bytes) {
 }
 
 // Runs the email-package parser over a recorded request; its output lines and exit status.
-std::pair<std::vector<std::string>, int> ParseWithPython(const std::string& requestFile) {
-  const std::string command = std::string("python3 ") + TOVRANE_SOURCE_DIR +
-                              "/tests/platform/http/parse_multipart.py " + requestFile;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {{}, -1};
-  std::string output;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  const int status = pclose(pipe);
+std::pair<std::vector<std::string>, int> ParseWithPython(const std::filesystem::path& request) {
+  const Testing::RunResult run = Testing::RunHostProgram(
+      {"python3", std::string(TOVRANE_SOURCE_DIR) + "/tests/platform/http/parse_multipart.py",
+       Testing::HostPath(request)});
   std::vector<std::string> lines;
   size_t start = 0;
-  for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(output.substr(start, end - start));
+  for (size_t end; (end = run.stdoutBytes.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    lines.push_back(run.stdoutBytes.substr(start, end - start));
   }
-  return {lines, status};
+  return {lines, run.exitCode};
 }
 
 TEST(MultipartInterop, EmailPackageReadsEveryFieldAndFile) {
@@ -85,7 +81,7 @@ TEST(MultipartInterop, EmailPackageReadsEveryFieldAndFile) {
 
   const Testing::TempDirectory directory;
   const auto path = directory.Write("request.http", server.Requests().at(0).raw);
-  const auto [lines, status] = ParseWithPython(path.string());
+  const auto [lines, status] = ParseWithPython(path);
   EXPECT_EQ(status, 0);
   ASSERT_EQ(lines.size(), expected.size());
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "part " << i;

@@ -8,7 +8,6 @@
 //       the operations that must not need it, then after one that needs it
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,20 +17,15 @@
 #include "platform/text/Culture.h"
 #include "platform/text/Text.h"
 #include "tests/platform/text/ProbeMain.h"
+#include "tests/support/LoadedLibraries.h"
 
 namespace {
 
 using namespace TovraneConnector::Platform;
 
 bool IcuIsMapped() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find("libicu") != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
+  return TovraneConnector::Testing::LibraryIsLoaded("libicu") ||
+         TovraneConnector::Testing::LibraryIsLoaded("icu");
 }
 
 std::optional<int> Run(int argc, char** argv) {
