@@ -4,6 +4,9 @@
 
 #include <string>
 
+// Windows starts a program through wmain with the command line the system always supplies.
+#ifndef _WIN32
+
 int TovraneConnectorMain(int argc, char** argv);
 
 namespace {
@@ -21,3 +24,5 @@ TEST(EntryPointTest, AnEmptyArgumentVectorIsARunWithoutArguments) {
 }
 
 }  // namespace
+
+#endif

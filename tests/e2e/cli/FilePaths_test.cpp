@@ -29,26 +29,35 @@ std::vector<std::pair<std::string, std::string>> FileParts(const std::string& bo
   return parts;
 }
 
+#ifndef _WIN32
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+#endif
 
 using FilePathsTest = CommandsTest;
 
 TEST_F(FilePathsTest, FaxCreateFindsItsFilesAtTheirFullPathAndReadsFilesOfUnknownSize) {
   Write("global.json", GlobalSettings());
   Write("page.txt", "sample page\n");
+  // Files whose size the file system does not know: Linux's /proc and /sys.
+#ifdef _WIN32
+  const std::string unknownSize;
+#else
   const std::string cpus = "/sys/devices/system/cpu/possible";
+  const std::string unknownSize =
+      R"({"name": "cmdline", "path": "/proc/self/cmdline"},)"
+      R"({"name": "cpus", "path": "/sys/devices/system/cpu/possible"},)";
+#endif
   Write("job.json", R"({"documents": [)"
                     R"({"name": "a.txt", "path": "missing/../page.txt"},)"
-                    R"({"name": "b.txt", "path": "page.txt/."},)"
-                    R"({"name": "gone.txt", "path": "missing/../gone.txt"},)"
-                    R"({"name": "dir.txt", "path": "page.txt/./"},)"
-                    R"({"name": "cmdline", "path": "/proc/self/cmdline"},)"
-                    R"({"name": "cpus", "path": "/sys/devices/system/cpu/possible"}],)"
-                    R"( "destinations": [{"to": "1001"}], "sender": "s@example.com",)"
-                    R"( "subject": "Files"})");
+                    R"({"name": "b.txt", "path": "page.txt/."},)" +
+                        unknownSize +
+                        R"({"name": "gone.txt", "path": "missing/../gone.txt"},)"
+                        R"({"name": "dir.txt", "path": "page.txt/./"}],)"
+                        R"( "destinations": [{"to": "1001"}], "sender": "s@example.com",)"
+                        R"( "subject": "Files"})");
   service_.SetDefaultAnswer(
       StandInAnswer::Json(R"({"Status":true,"StatusCode":0,"Message":"Queued","Data":"j"})"));
   const std::vector<std::string> args = {"fax",
@@ -64,16 +73,18 @@ TEST_F(FilePathsTest, FaxCreateFindsItsFilesAtTheirFullPathAndReadsFilesOfUnknow
   ExpectEnded(result, 0);
 
   ASSERT_EQ(service_.RequestCount(), 1u);
+  // gone.txt names no file and dir.txt's full path ends in a separator: both are skipped.
+  std::vector<std::pair<std::string, std::string>> expected = {
+      {"a.txt", "sample page\n"},
+      {"b.txt", "sample page\n"},
+  };
+#ifndef _WIN32
   // The connector's own arguments, each ended by a NUL, as /proc shows them to it.
   std::string cmdline = TOVRANE_EXE + "\0"s;
   for (const std::string& arg : args) cmdline += arg + "\0"s;
-  // gone.txt names no file and dir.txt's full path ends in a separator: both are skipped.
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"a.txt", "sample page\n"},
-      {"b.txt", "sample page\n"},
-      {"cmdline", cmdline},
-      {"cpus", Slurp(cpus)},
-  };
+  expected.emplace_back("cmdline", cmdline);
+  expected.emplace_back("cpus", Slurp(cpus));
+#endif
   EXPECT_EQ(FileParts(service_.Requests()[0].body), expected);
 }
 

@@ -45,6 +45,10 @@ TEST(StreamsTest, AWriteToAReaderThatHasGoneEndsWithExitCode1) {
 }
 
 TEST(StreamsTest, AFullNonBlockingPipeIsWaitedForUntilItTakesTheWholeText) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no non-blocking pipes on Windows: a host hands its child pipe handles that "
+                  "block (their no-wait mode is a LAN Manager legacy that hosts do not set)";
+#endif
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -72,6 +76,10 @@ TEST(StreamsTest, AFullNonBlockingPipeIsWaitedForUntilItTakesTheWholeText) {
 
 // An answer many times the size of a pipe fills a non-blocking pipe while it is read.
 TEST(StreamsTest, AnAnswerLargerThanANonBlockingPipeArrivesWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no non-blocking pipes on Windows: a host hands its child pipe handles that "
+                  "block (their no-wait mode is a LAN Manager legacy that hosts do not set)";
+#endif
   std::string contacts = "[";
   for (int i = 0; i < 5000; ++i) {
     if (i > 0) contacts += ",";

@@ -81,11 +81,13 @@ class WorkingDirectory {
   fs::path before_;
 };
 
-// The whole file as the standard library reads it.
+#ifndef _WIN32
+// The whole file as the standard library reads it (of /proc and /sys files).
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+#endif
 
 // Expects `call` to raise a FileAccessFailure whose text holds `path` and `reason`.
 template <typename Call>

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <typeinfo>
 
 #include "platform/core/Failure.h"
+#include "tests/support/LoadedLibraries.h"
 
 namespace TovraneConnector::Platform::Http {
 
@@ -29,11 +28,13 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// Whether ICU's common library is mapped into this process.
+// Whether ICU's common library is loaded into this process.
 bool IcuLoaded() {
-  std::ifstream maps("/proc/self/maps");
-  const std::string text{std::istreambuf_iterator<char>(maps), {}};
-  return text.find("libicuuc") != std::string::npos;
+#ifdef _WIN32
+  return Testing::LibraryIsLoaded("icu");
+#else
+  return Testing::LibraryIsLoaded("libicuuc");
+#endif
 }
 
 // First in this file, so that no earlier test has loaded ICU when all run in one process.

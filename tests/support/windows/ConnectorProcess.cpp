@@ -225,6 +225,9 @@ RunResult RunDebugged(const std::vector<std::string>& args, const RunOptions& op
 
   Pipe out;
   Pipe err;
+  // A reader that has gone: the pipe has no read end left when the child writes to it.
+  if (options.stdoutPipe.readerGone) out.read.Close();
+  if (options.stderrPipe.readerGone) err.read.Close();
   SECURITY_ATTRIBUTES attributes = Inheritable();
   Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes,
                            OPEN_EXISTING, 0, nullptr));
