@@ -54,10 +54,6 @@ function(tovrane_test)
       TOVRANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       TOVRANE_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   add_dependencies(${ARG_NAME} TovraneConnector)
-  if(WIN32)
-    # Windows sockets, for the tests that talk to the loopback stand-in.
-    target_link_libraries(${ARG_NAME} PRIVATE ws2_32)
-  endif()
   include(GoogleTest)
   gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()

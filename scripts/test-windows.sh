@@ -26,13 +26,5 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 trap 'WINEPREFIX=$PWD/$build/wine wineserver -k 2>/dev/null || true' EXIT
 cmake --build "$build" -j "$TOVRANE_JOBS"
 
-# wine takes a program's culture from LC_ALL only where glibc has that locale: the ones the
-# culture tests name are compiled into the build folder.
-export LOCPATH=$PWD/$build/locales
-for locale in ar_EG az_AZ cs_CZ de_DE en_US fa_IR sv_SE tr_TR; do
-  [ -d "$LOCPATH/$locale.UTF-8" ] || localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8" 2>/dev/null ||
-    [ -d "$LOCPATH/$locale.UTF-8" ]
-done
-
 echo "== test $build (under wine)"
 (cd "$build" && ctest --output-on-failure -j "$TOVRANE_JOBS")

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/core/Failure.h"
+#include "platform/http/HttpText.h"
 #include "platform/text/Idn.h"
 
 namespace TovraneConnector::Platform::Http {
@@ -98,7 +99,6 @@ std::string Slashed(std::string_view text) {
 // `text` with every byte that `allowed` refuses written as %XX (UTF-8 bytes, upper-case hex);
 // a valid escape is kept as written, a percent sign that starts none is escaped itself.
 std::string Encode(std::string_view text, bool (*allowed)(char)) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string encoded;
   encoded.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -107,10 +107,7 @@ std::string Encode(std::string_view text, bool (*allowed)(char)) {
     if (escape || allowed(c)) {
       encoded += c;
     } else {
-      const auto byte = static_cast<unsigned char>(c);
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 0x0F];
+      AppendPercentEscape(encoded, c);
     }
   }
   return encoded;

@@ -279,7 +279,7 @@ HttpResponse HttpClient::Post(std::string_view address, const RequestBody& body)
     const std::string url = current.ToUrl();
     transfer.Set(CURLOPT_URL, url.c_str());
     // Both are always set, so that libcurl's own reading of the environment never applies.
-    const ProxyChoice proxy = ChooseProxy(url, current.scheme);
+    const ProxyChoice proxy = ChooseProxy(current);
     transfer.Set(CURLOPT_PROXY, proxy.proxy.c_str());
     transfer.Set(CURLOPT_NOPROXY, proxy.noProxy.c_str());
     if (post) {

@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "platform/http/Address.h"
 #include "platform/http/SystemProxy.h"
 
 namespace TovraneConnector::Platform::Http {
@@ -47,14 +46,15 @@ ProxyChoice ChooseProxy(std::string_view scheme, const EnvironmentLookup& lookup
   return choice;
 }
 
-ProxyChoice ChooseProxy(std::string_view url, std::string_view scheme) {
-  ProxyChoice choice = ChooseProxy(scheme, [](const char* name) -> std::optional<std::string> {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  });
+ProxyChoice ChooseProxy(const Address& address) {
+  ProxyChoice choice =
+      ChooseProxy(address.scheme, [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        if (value == nullptr) return std::nullopt;
+        return std::string(value);
+      });
   if (choice.proxy.empty()) {
-    if (std::optional<ProxyChoice> system = SystemProxy(url)) return *system;
+    if (std::optional<ProxyChoice> system = SystemProxy(address)) return *system;
   }
   return choice;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/http/Address.h"
+
 namespace TovraneConnector::Platform::Http {
 
 // The proxy for one request and the hosts that bypass it, both as libcurl takes them. An
@@ -29,9 +31,9 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 // the variable, before any connection.
 ProxyChoice ChooseProxy(std::string_view scheme, const EnvironmentLookup& lookup);
 
-// The proxy for a request to `url` of `scheme`: ChooseProxy over the process's environment,
-// then, when no variable names a proxy, the operating system's settings (SystemProxy). Raises
-// what ChooseProxy above raises.
-ProxyChoice ChooseProxy(std::string_view url, std::string_view scheme);
+// The proxy for a request to `address`: ChooseProxy over the process's environment, then,
+// when no variable names a proxy, the operating system's settings (SystemProxy). Raises what
+// ChooseProxy above raises.
+ProxyChoice ChooseProxy(const Address& address);
 
 }  // namespace TovraneConnector::Platform::Http

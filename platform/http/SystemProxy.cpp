@@ -2,6 +2,6 @@
 
 namespace TovraneConnector::Platform::Http {
 
-std::optional<ProxyChoice> SystemProxy(std::string_view /*url*/) { return std::nullopt; }
+std::optional<ProxyChoice> SystemProxy(const Address& /*address*/) { return std::nullopt; }
 
 }  // namespace TovraneConnector::Platform::Http

@@ -129,28 +129,11 @@ bool Bypassed(std::string_view bypassList, std::string_view host) {
   return false;
 }
 
-// The scheme and host of an absolute address ("https://user@[::1]:8443/x" gives "https" and
-// "::1").
-struct Target {
-  std::string scheme;
-  std::string host;
-};
-
-Target TargetOf(std::string_view url) {
-  Target target;
-  const size_t separator = url.find("://");
-  if (separator == std::string_view::npos) return target;
-  target.scheme = url.substr(0, separator);
-  std::string_view authority = url.substr(separator + 3);
-  authority = authority.substr(0, authority.find_first_of("/?#"));
-  const size_t at = authority.rfind('@');
-  if (at != std::string_view::npos) authority.remove_prefix(at + 1);
-  if (authority.starts_with('[')) {
-    target.host = authority.substr(1, authority.find(']') - 1);
-  } else {
-    target.host = authority.substr(0, authority.find(':'));
-  }
-  return target;
+// The host of `address` as a bypass list names it: an IPv6 address without its brackets.
+std::string_view BareHost(const Address& address) {
+  std::string_view host = address.host;
+  if (host.starts_with('[')) host = host.substr(1, host.size() - 2);
+  return host;
 }
 
 // The proxy that the configuration script (found by auto-detection, or at `scriptUrl`)
@@ -180,26 +163,25 @@ std::optional<std::string> ScriptedProxy(const std::wstring& url, bool autoDetec
 
 }  // namespace
 
-std::optional<ProxyChoice> SystemProxy(std::string_view url) {
+std::optional<ProxyChoice> SystemProxy(const Address& address) {
   WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config{};
   if (!WinHttp().getUserConfig(&config)) return std::nullopt;
   const GlobalText scriptUrl(config.lpszAutoConfigUrl);
   const GlobalText staticProxy(config.lpszProxy);
   const GlobalText bypassList(config.lpszProxyBypass);
-  const Target target = TargetOf(url);
 
   // As the system's own clients do: the configuration script first, when one is set up and
   // answers; then the proxy entered by hand with its bypass list.
   if (config.fAutoDetect || config.lpszAutoConfigUrl != nullptr) {
     if (std::optional<std::string> scripted =
-            ScriptedProxy(Windows::ToWide(url), config.fAutoDetect != FALSE,
-                          config.lpszAutoConfigUrl, target.scheme)) {
+            ScriptedProxy(Windows::ToWide(address.ToUrl()), config.fAutoDetect != FALSE,
+                          config.lpszAutoConfigUrl, address.scheme)) {
       return ProxyChoice{std::move(*scripted), {}};
     }
   }
   if (config.lpszProxy == nullptr) return std::nullopt;
-  std::string proxy = ProxyForScheme(staticProxy.Utf8(), target.scheme);
-  if (proxy.empty() || Bypassed(bypassList.Utf8(), target.host)) return ProxyChoice{};
+  std::string proxy = ProxyForScheme(staticProxy.Utf8(), address.scheme);
+  if (proxy.empty() || Bypassed(bypassList.Utf8(), BareHost(address))) return ProxyChoice{};
   return ProxyChoice{std::move(proxy), {}};
 }
 
