@@ -349,12 +349,13 @@ TEST_F(HttpClientTest, RequestsAreFormedFromTheNormalisedAddress) {
 
 TEST_F(HttpClientTest, TimeOutCoversTheWholeExchange) {
   // Each hop takes a little over half the limit: the first answer arrives in time unless the
-  // machine adds nearly a second of its own, and the second cannot.
-  const HttpClient hurried(HttpClientLimits{.timeout = 2s});
+  // machine adds nearly two seconds of its own (a loaded machine running the client under
+  // wine has taken one), and the second cannot.
+  const HttpClient hurried(HttpClientLimits{.timeout = 4s});
   StandInAnswer slow = StandInAnswer::Json("{}");
   slow.delay = 20s;
   StandInAnswer hop = Redirect(307, "/next");
-  hop.delay = 1100ms;
+  hop.delay = 2200ms;
   // A single slow answer, and hops each within the limit but not together.
   const std::vector<std::vector<StandInAnswer>> scripts = {{slow}, {hop, hop, hop}};
   for (const auto& script : scripts) {
@@ -364,7 +365,7 @@ TEST_F(HttpClientTest, TimeOutCoversTheWholeExchange) {
       hurried.Post(server_.Url("/a"), SmallForm());
       ADD_FAILURE() << "no time-out";
     } catch (const TimeoutFailure& failure) {
-      EXPECT_NE(failure.Text().find("within 2 seconds"), std::string::npos) << failure.Text();
+      EXPECT_NE(failure.Text().find("within 4 seconds"), std::string::npos) << failure.Text();
     }
   }
   EXPECT_EQ(server_.RequestCount(), 3u);
