@@ -1,0 +1,66 @@
+#include "platform/files/WindowsPaths.h"
+
+#include <algorithm>
+#include <array>
+
+namespace TovraneConnector::Platform::Files {
+
+namespace {
+
+constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
+constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
+
+bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+
+wchar_t AsciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; }
+
+bool EqualsIgnoringAsciiCase(std::wstring_view a, std::wstring_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](wchar_t x, wchar_t y) { return AsciiUpper(x) == AsciiUpper(y); });
+}
+
+// COM and LPT take the digits 1 to 9 and the superscripts 1, 2 and 3.
+bool IsPortDigit(wchar_t c) {
+  return (c >= L'1' && c <= L'9') || c == L'\u00B9' || c == L'\u00B2' || c == L'\u00B3';
+}
+
+bool IsReservedName(std::wstring_view name) {
+  static constexpr std::array<std::wstring_view, 6> kNames = {L"CON", L"PRN",    L"AUX",
+                                                              L"NUL", L"CONIN$", L"CONOUT$"};
+  for (const std::wstring_view reserved : kNames) {
+    if (EqualsIgnoringAsciiCase(name, reserved)) return true;
+  }
+  if (name.size() != 4 || !IsPortDigit(name[3])) return false;
+  const std::wstring_view stem = name.substr(0, 3);
+  return EqualsIgnoringAsciiCase(stem, L"COM") || EqualsIgnoringAsciiCase(stem, L"LPT");
+}
+
+}  // namespace
+
+std::wstring SystemPath(std::wstring_view fullPath) {
+  if (fullPath.starts_with(kLongPrefix) || fullPath.starts_with(kDevicePrefix)) {
+    return std::wstring(fullPath);
+  }
+  if (fullPath.size() >= 3 && IsAsciiLetter(fullPath[0]) && fullPath[1] == L':' &&
+      fullPath[2] == L'\\') {
+    return std::wstring(kLongPrefix).append(fullPath);
+  }
+  // "\\server\share...": the share keeps its name, without the leading "\\".
+  if (fullPath.size() > 2 && fullPath.starts_with(L"\\\\") && fullPath[2] != L'\\') {
+    return std::wstring(kLongPrefix).append(L"UNC\\").append(fullPath.substr(2));
+  }
+  return std::wstring(fullPath);
+}
+
+bool NamesDevice(std::wstring_view fullPath) {
+  if (fullPath.starts_with(kDevicePrefix)) return true;
+  const size_t separator = fullPath.find_last_of(L"\\/");
+  std::wstring_view name =
+      separator == std::wstring_view::npos ? fullPath : fullPath.substr(separator + 1);
+  name = name.substr(0, std::min(name.find_first_of(L".:"), name.size()));
+  while (name.ends_with(L' ')) name.remove_suffix(1);
+  return IsReservedName(name);
+}
+
+}  // namespace TovraneConnector::Platform::Files
