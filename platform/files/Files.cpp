@@ -18,20 +18,24 @@ namespace {
 }
 
 // Reads a file whose size is not known to its end, in pieces, failing as soon as it is longer
-// than kMaxReadBytes; `size` becomes the number of bytes read.
-std::vector<std::string> ReadPieces(OpenFile& file, std::string_view path, size_t& size) {
+// than kMaxReadBytes; the bytes end in one buffer of their size.
+PageBuffer ReadToEnd(OpenFile& file, std::string_view path) {
   constexpr size_t kPieceSize = 64 * 1024;
   std::vector<std::string> pieces;
-  size = 0;
+  size_t size = 0;
   for (;;) {
     std::string piece(kPieceSize, '\0');
     const size_t got = file.Read(piece.data(), piece.size());
     size += got;
     if (size > static_cast<size_t>(kMaxReadBytes)) RaiseTooLong(path);
-    if (got == 0) return pieces;
+    if (got == 0) break;
     piece.resize(got);
     pieces.push_back(std::move(piece));
   }
+  PageBuffer bytes(size);
+  char* out = bytes.data();
+  for (const std::string& piece : pieces) out = std::copy(piece.begin(), piece.end(), out);
+  return bytes;
 }
 
 PageBuffer ReadWholeFile(std::string_view path) {
@@ -51,16 +55,8 @@ PageBuffer ReadWholeFile(std::string_view path) {
   const std::optional<uint64_t> reportedSize = file.ReportedSize();
   if (reportedSize && *reportedSize > static_cast<uint64_t>(kMaxReadBytes)) RaiseTooLong(path);
 
-  // The bytes end in one buffer of the file's size: read straight into it when the size is
-  // known, else gathered by reading to the end first.
-  if (!reportedSize) {
-    size_t size = 0;
-    const std::vector<std::string> pieces = ReadPieces(file, path, size);
-    PageBuffer bytes(size);
-    char* out = bytes.data();
-    for (const std::string& piece : pieces) out = std::copy(piece.begin(), piece.end(), out);
-    return bytes;
-  }
+  // A file of known size is read straight into a buffer of that size.
+  if (!reportedSize) return ReadToEnd(file, path);
   const size_t size = static_cast<size_t>(*reportedSize);
   PageBuffer bytes(size);
   char extra;

@@ -20,8 +20,9 @@ inline constexpr int64_t kMaxReadBytes = 2'147'483'591;
 std::optional<std::string> FullPath(std::string_view path);
 
 // Whether `path` names an existing file. False, never a failure, for an empty path, a
-// directory, a path whose full path ends in "/" or "\", and a path that cannot be examined
-// at all.
+// directory, a path whose full path ends in "/" or "\", a path that cannot be examined at
+// all, and on Windows a device (a reserved name such as CON or NUL in any folder and with any
+// extension, or a "\\.\" path).
 bool FileExists(std::string_view path);
 
 // The whole file named by the full path of `path` as UTF-8 text: decoded by its byte-order
@@ -30,10 +31,10 @@ bool FileExists(std::string_view path);
 // `path` as given, when the file cannot be read.
 std::string ReadAllText(std::string_view path);
 
-// The whole file named by the full path of `path` as bytes. A file whose size the file
-// system does not know (Linux's /proc and /sys) is read to its end. Raises FileAccessFailure
-// when the file cannot be opened or read, is longer than kMaxReadBytes, or changes its size
-// while it is read.
+// The whole file named by the full path of `path` as bytes. A file reported empty, or whose
+// size the file system does not know (Linux's /proc and /sys), is read to its end. Raises
+// FileAccessFailure when the file cannot be opened or read, is longer than kMaxReadBytes, or
+// changes its size while it is read.
 PageBuffer ReadAllBytes(std::string_view path);
 
 }  // namespace TovraneConnector::Platform::Files

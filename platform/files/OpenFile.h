@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-// What the whole-file reads of Files.h need of the operating system: one implementation per
-// system (OpenFile.cpp, windows/OpenFile.cpp).
+// What the whole-file reads of Files.h need of the operating system. Each system's
+// implementation (OpenFile.cpp, windows/OpenFile.cpp) also defines FullPath and FileExists of
+// Files.h, which follow the same rules of that system for making and testing a full path.
 namespace TovraneConnector::Platform::Files {
 
 // Raises FileAccessFailure with the text "Cannot read file "<path>": <reason>".

@@ -6,6 +6,7 @@
 
 #include "platform/core/windows/SystemText.h"
 #include "platform/files/Files.h"
+#include "platform/files/WindowsPaths.h"
 
 namespace TovraneConnector::Platform::Files {
 
@@ -40,6 +41,19 @@ std::optional<std::wstring> WideFullPath(std::string_view path) {
   return std::nullopt;
 }
 
+// The long form of the full path of `path`, which the system is handed to test or open the
+// file, so that paths past MAX_PATH work; nothing, with the reason left for GetLastError, when
+// there is no full path or it names a device, which is no file.
+std::optional<std::wstring> SystemFilePath(std::string_view path) {
+  const std::optional<std::wstring> full = WideFullPath(path);
+  if (!full) return std::nullopt;
+  if (NamesDevice(*full)) {
+    ::SetLastError(ERROR_FILE_NOT_FOUND);
+    return std::nullopt;
+  }
+  return SystemPath(*full);
+}
+
 }  // namespace
 
 std::optional<std::string> FullPath(std::string_view path) {
@@ -49,16 +63,17 @@ std::optional<std::string> FullPath(std::string_view path) {
 }
 
 bool FileExists(std::string_view path) {
-  const std::optional<std::wstring> fullPath = WideFullPath(path);
+  const std::optional<std::wstring> fullPath = SystemFilePath(path);
   if (!fullPath || fullPath->empty() || fullPath->back() == L'\\' || fullPath->back() == L'/') {
     return false;
   }
   const DWORD attributes = ::GetFileAttributesW(fullPath->c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 OpenFile::OpenFile(std::string_view path) : path_(path) {
-  const std::optional<std::wstring> fullPath = WideFullPath(path);
+  const std::optional<std::wstring> fullPath = SystemFilePath(path);
   if (!fullPath) RaiseSystemFailure(path, ::GetLastError());
 
   // Others may read the file while it is read here, but no one may write it: a file that
@@ -71,10 +86,14 @@ OpenFile::OpenFile(std::string_view path) : path_(path) {
   handle_ = reinterpret_cast<intptr_t>(opened);
   // The destructor does not run for an object whose constructor fails.
   try {
+    // A console, pipe or other device opened under a name that reads as a file's is refused
+    // before anything is read from it (a read from the console waits for the keyboard).
     if (::GetFileType(opened) != FILE_TYPE_DISK) RaiseAccessFailure(path, "not a regular file");
     LARGE_INTEGER size;
     if (!::GetFileSizeEx(opened, &size)) RaiseSystemFailure(path, ::GetLastError());
-    reportedSize_ = static_cast<uint64_t>(size.QuadPart);
+    // A file reported empty may still hold bytes that are made as it is read (Linux's /proc
+    // files as wine shows them): it is read to its end.
+    if (size.QuadPart != 0) reportedSize_ = static_cast<uint64_t>(size.QuadPart);
   } catch (...) {
     ::CloseHandle(opened);
     throw;

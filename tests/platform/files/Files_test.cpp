@@ -81,13 +81,11 @@ class WorkingDirectory {
   fs::path before_;
 };
 
-#ifndef _WIN32
 // The whole file as the standard library reads it (of /proc and /sys files).
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-#endif
 
 // Expects `call` to raise a FileAccessFailure whose text holds `path` and `reason`.
 template <typename Call>
@@ -128,7 +126,18 @@ TEST_F(FilesTest, ExistenceRules) {
                                 {Path("nonexist\\..\\doc.txt"), true},
                                 {file + ".", true},
                                 {Path("sub") + "\\", false},
+                                // Devices in any folder, with any extension, are no files.
                                 {"NUL", false},
+                                {"CON", false},
+                                {Path("con.txt"), false},
+                                {Path("CON."), false},
+                                {Path("sub\\CON"), false},
+                                {Path("nul.json"), false},
+                                {"COM1", false},
+                                {"LPT1.txt", false},
+                                {"\\\\.\\CON", false},
+                                {"CONIN$", false},
+                                {"CONOUT$", false},
                             });
 #else
   // Links, FIFOs and a backslash inside a file name are POSIX things.
@@ -323,22 +332,33 @@ TEST_F(FilesTest, ReadFailuresNameThePathAndTheReason) {
     ExpectAccessFailure([&] { read(file + "\0.bak"s); }, file + "\\0.bak", "NUL");
 #ifndef _WIN32
     ExpectAccessFailure([&] { read(Path("fifo")); }, Path("fifo"), "not a regular file");
+#else
+    // A device is not opened at all: a read from the console would wait for the keyboard.
+    for (const std::string device : {"CON", "CONIN$", "\\\\.\\CON", "con.txt"}) {
+      ExpectAccessFailure([&] { read(device); }, "\"" + device + "\"", kMissing);
+    }
 #endif
   }
 }
 
-#ifndef _WIN32
-// Files of /proc and /sys report a size of 0 or of a page, whatever they hold.
+// Files of /proc and /sys report a size of 0 or of a page, whatever they hold. wine shows
+// them at Z:\proc and Z:\sys with those sizes, so there only the ones reported empty are
+// known to hold more.
 TEST_F(FilesTest, FilesWhoseSizeIsNotKnownAreReadToTheirEnd) {
   struct Case {
     std::string path;
     // The file reads alike twice in a row, so the standard library's read shows its bytes.
     bool steady;
   };
-  const Case cases[] = {
+  const std::vector<Case> cases = {
+#ifndef _WIN32
       {"/proc/self/status", false},
       {"/proc/self/cmdline", true},
       {"/sys/devices/system/cpu/possible", true},
+#else
+      {"Z:\\proc\\version", true},
+#endif
+      {"/proc/version", true},
       // Several MiB: read in many pieces.
       {"/proc/kallsyms", true},
   };
@@ -354,10 +374,14 @@ TEST_F(FilesTest, FilesWhoseSizeIsNotKnownAreReadToTheirEnd) {
       EXPECT_EQ(text, bytes);
     } else {
       EXPECT_TRUE(bytes.starts_with("Name:\t")) << bytes;
+#ifndef _WIN32
       EXPECT_NE(bytes.find("\nPid:\t" + std::to_string(::getpid()) + "\n"), std::string::npos);
+#endif
     }
   }
 }
+
+#ifndef _WIN32
 
 // Without a lease other processes may write to the file while it is read; a file of known
 // size whose size changes under the read then fails rather than give a torn copy. A reader
@@ -418,6 +442,20 @@ TEST_F(FilesTest, AFileResizedWhileItIsReadFails) {
   }
 }
 #endif
+
+// Deeper than Windows' MAX_PATH of 260 characters, which the system enforces unless it is
+// handed the long form of a path.
+TEST_F(FilesTest, FilesPastTheShortPathLimitAreFoundAndRead) {
+  fs::path folder = dir_;
+  for (int i = 0; i < 4; ++i) folder /= std::string(100, static_cast<char>('a' + i));
+  fs::create_directories(folder);
+  const std::string file = (folder / "doc.txt").string();
+  std::ofstream(folder / "doc.txt", std::ios::binary) << "deep";
+  ASSERT_GT(file.size(), 400u);
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_EQ(ReadAllBytes(file).view(), "deep");
+  EXPECT_EQ(ReadAllText(file), "deep");
+}
 
 TEST_F(FilesTest, FileOverTheLimitFailsBeforeItIsRead) {
   // Sparse: the size is checked before any byte is read or any buffer is made.
