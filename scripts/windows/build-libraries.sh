@@ -2,7 +2,9 @@
 # Builds the DLLs that the Windows program loads, from Debian's source packages, and copies
 # them with their headers into <destination>/curl and <destination>/icu:
 #   libcurl.dll (Schannel for TLS, the system's IDN, no other optional dependency), and
-#   icuuc72.dll, icuin72.dll, icudt72.dll (used where Windows has no icu.dll of its own).
+#   icuuc<N>.dll, icuin<N>.dll, icudt<N>.dll, N being the major version of the ICU that
+#   Debian's source package holds (72 in Debian 12), used where Windows has no icu.dll of its
+#   own. The names of the DLLs it provided are printed at the end.
 # Each library is built once per machine into a cache folder keyed by the hashes of its
 # source tarballs and by the recipe's number below:
 # ${XDG_CACHE_HOME:-~/.cache}/tovrane-windows/<name>-<key>. A later run only copies it.
@@ -166,6 +168,7 @@ main() {
     echo "build-libraries: Debian's archive cannot be reached; the last list of sources serves" >&2
   provide curl curl
   provide icu icu
+  echo "build-libraries: $(cd "$destination" && echo */bin/*.dll)" >&2
 }
 
 main "$@"; exit
