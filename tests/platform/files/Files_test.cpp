@@ -443,8 +443,9 @@ TEST_F(FilesTest, AFileResizedWhileItIsReadFails) {
 }
 #endif
 
-// Deeper than Windows' MAX_PATH of 260 characters, which the system enforces unless it is
-// handed the long form of a path.
+// Deeper than Windows' MAX_PATH of 260 characters, which Windows enforces unless it is handed
+// the long form of a path (wine does not enforce it, so there the form's rules are shown by
+// the tests of SystemPath).
 TEST_F(FilesTest, FilesPastTheShortPathLimitAreFoundAndRead) {
   fs::path folder = dir_;
   for (int i = 0; i < 4; ++i) folder /= std::string(100, static_cast<char>('a' + i));
