@@ -9,7 +9,7 @@
 
 #include "platform/core/Failure.h"
 #include "tests/standin/FaxExample.h"
-#include "tests/standin/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/standin/StandIn.h"
 #include "tests/support/TempDirectory.h"
 
