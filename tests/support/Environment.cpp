@@ -4,6 +4,10 @@
 
 namespace TovraneConnector::Testing {
 
+bool SameVariableName(std::string_view a, std::string_view b) {
+  return CompareVariableNames(a, b) == 0;
+}
+
 std::string_view VariableName(std::string_view entry) {
   return entry.substr(0, entry.find('=', 1));
 }

@@ -13,14 +13,18 @@ namespace TovraneConnector::Testing {
 // The variables of this process as NAME=value entries, in UTF-8.
 std::vector<std::string> ProcessEnvironment();
 
-// Whether two names name the same variable (on Windows regardless of case).
-bool SameVariableName(std::string_view a, std::string_view b);
+// How this system orders variable names (Windows regardless of case): negative, zero or
+// positive as `a` stands before, with or after `b`.
+int CompareVariableNames(std::string_view a, std::string_view b);
 
 // Sets a variable of this process, or removes it where `value` is absent.
 void SetProcessVariable(const std::string& name, const std::optional<std::string>& value);
 
 // One change of an environment: a value sets the variable, an absent value removes it.
 using EnvironmentChange = std::pair<std::string, std::optional<std::string>>;
+
+// Whether two names name the same variable.
+bool SameVariableName(std::string_view a, std::string_view b);
 
 // The name of an entry: up to the first "=" after the first character (Windows keeps its
 // per-drive folders under names such as "=C:").

@@ -15,7 +15,7 @@ std::vector<std::string> ProcessEnvironment() {
   return entries;
 }
 
-bool SameVariableName(std::string_view a, std::string_view b) { return a == b; }
+int CompareVariableNames(std::string_view a, std::string_view b) { return a.compare(b); }
 
 void SetProcessVariable(const std::string& name, const std::optional<std::string>& value) {
   if (value) {

@@ -82,10 +82,7 @@ void AppendQuoted(std::wstring& line, std::wstring_view argument) {
 std::wstring EnvironmentBlock(const RunOptions& options) {
   std::vector<std::string> entries = ChangedEnvironment(options.withoutProxy, options.environment);
   std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    const std::wstring nameA = Widen(VariableName(a));
-    const std::wstring nameB = Widen(VariableName(b));
-    return CompareStringOrdinal(nameA.data(), static_cast<int>(nameA.size()), nameB.data(),
-                                static_cast<int>(nameB.size()), TRUE) == CSTR_LESS_THAN;
+    return CompareVariableNames(VariableName(a), VariableName(b)) < 0;
   });
   std::wstring joined;
   for (const std::string& entry : entries) joined.append(Widen(entry)).push_back(L'\0');

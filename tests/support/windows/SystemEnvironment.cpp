@@ -20,11 +20,13 @@ std::vector<std::string> ProcessEnvironment() {
 }
 
 // Windows reads names without regard to case.
-bool SameVariableName(std::string_view a, std::string_view b) {
+int CompareVariableNames(std::string_view a, std::string_view b) {
   const std::wstring wideA = Widen(a);
   const std::wstring wideB = Widen(b);
+  // CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN (1, 2, 3).
   return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
-                              static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+                              static_cast<int>(wideB.size()), TRUE) -
+         CSTR_EQUAL;
 }
 
 void SetProcessVariable(const std::string& name, const std::optional<std::string>& value) {
