@@ -17,9 +17,10 @@ const CommandType* FindVerb(std::span<const CommandType* const> set, std::string
   return nullptr;
 }
 
-ParserVerbExtensions::Result Hand(const Platform::Cli::Parser& parser,
-                                  std::span<const std::string> args,
-                                  std::span<const CommandType* const> set) {
+// Leaves the rest of the arguments to the parser, which picks among `set` for them.
+ParserVerbExtensions::Result ParseWithParser(const Platform::Cli::Parser& parser,
+                                             std::span<const std::string> args,
+                                             std::span<const CommandType* const> set) {
   const std::vector<const Platform::Cli::VerbClass<CommandBase>*> classes(set.begin(), set.end());
   return parser.ParseArguments<CommandBase>(args, classes);
 }
@@ -38,11 +39,12 @@ ParserVerbExtensions::Result ParserVerbExtensions::ParseVerbs(
   while (true) {
     RefuseMissing(parser);
     if (current.empty() || Platform::Culture::StartsWith(current.front(), "-")) {
-      return Hand(*parser, current, set);
+      return ParseWithParser(*parser, current, set);
     }
     const CommandType* matched = FindVerb(set, current.front());
     // The parser matches the verb again and reads the rest as its options.
-    if (matched == nullptr || matched->childVerbs == nullptr) return Hand(*parser, current, set);
+    if (matched == nullptr || matched->childVerbs == nullptr)
+      return ParseWithParser(*parser, current, set);
     current = current.subspan(1);
     set = matched->childVerbs->Types();
   }

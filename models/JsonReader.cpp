@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Failure.h"
 #include "platform/core/Guid.h"
 #include "platform/core/Utf.h"
@@ -14,28 +15,24 @@ namespace TovraneConnector {
 namespace {
 
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsDelimiter(char c) { return IsWhiteSpace(c) || c == ',' || c == ']' || c == '}'; }
+using Platform::Ascii::IsAlpha;
+using Platform::Ascii::IsDigit;
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+bool IsDelimiter(char c) { return IsWhiteSpace(c) || c == ',' || c == ']' || c == '}'; }
 
 // How a failure text shows one character of the input.
 std::string Describe(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (byte > 0x20 && byte < 0x7F) return std::string("'") + c + "'";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  return std::string("the byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF];
+  std::string text = "the byte 0x";
+  Platform::Ascii::AppendHex(text, byte, 2);
+  return text;
 }
 
 bool IsPlainName(std::string_view name) {
   if (name.empty() || IsDigit(name[0])) return false;
   for (char c : name) {
-    if (!(IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')) {
+    if (!(IsDigit(c) || IsAlpha(c) || c == '_')) {
       return false;
     }
   }
@@ -386,7 +383,7 @@ class Reader {
     char32_t unit = 0;
     for (int i = 0; i < 4; ++i) {
       if (AtEnd()) Fail("The text ended inside a string; expected four hexadecimal digits");
-      const int digit = HexValue(Peek());
+      const int digit = Platform::Ascii::HexValue(Peek());
       if (digit < 0) Fail(Describe(Peek()) + " is not a hexadecimal digit of a \\u escape");
       unit = (unit << 4) | static_cast<char32_t>(digit);
       ++pos_;
@@ -497,8 +494,7 @@ class Reader {
       for (char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) {
-          static constexpr char kHex[] = "0123456789ABCDEF";
-          path += std::string("\\u00") + kHex[byte >> 4] + kHex[byte & 0xF];
+          Platform::Ascii::AppendUnicodeEscape(path, byte);
         } else {
           if (c == '\'' || c == '\\') path.push_back('\\');
           path.push_back(c);

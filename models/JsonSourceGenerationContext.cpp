@@ -12,45 +12,6 @@ namespace TovraneConnector {
 
 namespace {
 
-// Slot numbers of the descriptions; each is built once into its slot. The registered types
-// start at kResult.
-enum Slot : size_t {
-  kInt32,
-  kBoolean,
-  kString,
-  kGuid,
-  kIListString,
-  kResult,
-  kIListResult,
-  kReachableResult,
-  kIListReachableResult,
-  kFaxSettings,
-  kIListFaxSettings,
-  kDisplayFaxSetting,
-  kIListDisplayFaxSetting,
-  kFaxJob,
-  kIListFaxJob,
-  kFaxFile,
-  kIListFaxFile,
-  kFaxContact,
-  kIListFaxContact,
-  kConnectorInfo,
-  kIListConnectorInfo,
-  kKeyValue,
-  kIListKeyValue,
-  kContactSettings,
-  kIListContactSettings,
-  kContactResult,
-  kIListContactResult,
-  kApiResult,
-  kIListApiResult,
-  kApiContactResult,
-  kIListApiContactResult,
-  kApiContact,
-  kIListApiContact,
-  kSlotEnd
-};
-
 constexpr JsonSerializerOptions MakeDefaultOptions() {
   JsonSerializerOptions options;
   options.leaveOutNullProperties = false;
@@ -63,70 +24,77 @@ constexpr JsonSerializerOptions s_defaultOptions = MakeDefaultOptions();
 
 using Context = JsonSourceGenerationContext;
 
-// The description of one slot: the type it describes and its accessor.
-struct SlotEntry {
+// The type an accessor of the context describes.
+template <auto Accessor>
+using DescribedBy =
+    typename std::remove_cvref_t<decltype((std::declval<const Context&>().*Accessor)())>::Type;
+
+// One description of the context: the type it describes and its accessor.
+struct DescriptionEntry {
   std::type_index type;
   const JsonTypeInfoBase& (*accessor)(const Context&);
 };
 
-template <auto Accessor>
-SlotEntry Entry() {
-  using Info = std::remove_cvref_t<decltype((std::declval<const Context&>().*Accessor)())>;
-  return {typeid(typename Info::Type),
-          [](const Context& context) -> const JsonTypeInfoBase& { return (context.*Accessor)(); }};
-}
+// The context's descriptions, one accessor each, in the order of their cache positions. A
+// description's position is found from the type it describes, so this list is the only one
+// kept by hand.
+template <auto... Accessors>
+struct DescriptionTable {
+  static constexpr size_t kCount = sizeof...(Accessors);
 
-// Every slot's entry in slot order: the descriptions that only properties use, then the
-// registered types.
-std::span<const SlotEntry> Slots() {
-  static const SlotEntry entries[] = {
-      Entry<&Context::Int32>(),
-      Entry<&Context::Boolean>(),
-      Entry<&Context::String>(),
-      Entry<&Context::Guid>(),
-      Entry<&Context::IListString>(),
-      Entry<&Context::Result>(),
-      Entry<&Context::IListResult>(),
-      Entry<&Context::ReachableResult>(),
-      Entry<&Context::IListReachableResult>(),
-      Entry<&Context::FaxSettings>(),
-      Entry<&Context::IListFaxSettings>(),
-      Entry<&Context::DisplayFaxSetting>(),
-      Entry<&Context::IListDisplayFaxSetting>(),
-      Entry<&Context::FaxJob>(),
-      Entry<&Context::IListFaxJob>(),
-      Entry<&Context::FaxFile>(),
-      Entry<&Context::IListFaxFile>(),
-      Entry<&Context::FaxContact>(),
-      Entry<&Context::IListFaxContact>(),
-      Entry<&Context::ConnectorInfo>(),
-      Entry<&Context::IListConnectorInfo>(),
-      Entry<&Context::KeyValue>(),
-      Entry<&Context::IListKeyValue>(),
-      Entry<&Context::ContactSettings>(),
-      Entry<&Context::IListContactSettings>(),
-      Entry<&Context::ContactResult>(),
-      Entry<&Context::IListContactResult>(),
-      Entry<&Context::ApiResult>(),
-      Entry<&Context::IListApiResult>(),
-      Entry<&Context::ApiContactResult>(),
-      Entry<&Context::IListApiContactResult>(),
-      Entry<&Context::ApiContact>(),
-      Entry<&Context::IListApiContact>(),
-  };
-  static_assert(sizeof entries / sizeof entries[0] == kSlotEnd);
-  return entries;
-}
+  // The position of the description of T; kCount where none describes it.
+  template <class T>
+  static constexpr size_t IndexOf() {
+    constexpr bool matches[] = {std::is_same_v<T, DescribedBy<Accessors>>...};
+    size_t index = 0;
+    while (index < kCount && !matches[index]) ++index;
+    return index;
+  }
+
+  // Whether each description is found at its own position: no two describe the same type.
+  static constexpr bool TypesDistinct() {
+    constexpr size_t found[] = {IndexOf<DescribedBy<Accessors>>()...};
+    for (size_t i = 0; i < kCount; ++i) {
+      if (found[i] != i) return false;
+    }
+    return true;
+  }
+
+  static std::span<const DescriptionEntry> Entries() {
+    static const DescriptionEntry entries[] = {
+        {typeid(DescribedBy<Accessors>), [](const Context& context) -> const JsonTypeInfoBase& {
+           return (context.*Accessors)();
+         }}...};
+    return entries;
+  }
+};
+
+// The descriptions that only properties use, then the registered types.
+using Descriptions = DescriptionTable<
+    &Context::Int32, &Context::Boolean, &Context::String, &Context::Guid, &Context::IListString,
+    &Context::Result, &Context::IListResult, &Context::ReachableResult,
+    &Context::IListReachableResult, &Context::FaxSettings, &Context::IListFaxSettings,
+    &Context::DisplayFaxSetting, &Context::IListDisplayFaxSetting, &Context::FaxJob,
+    &Context::IListFaxJob, &Context::FaxFile, &Context::IListFaxFile, &Context::FaxContact,
+    &Context::IListFaxContact, &Context::ConnectorInfo, &Context::IListConnectorInfo,
+    &Context::KeyValue, &Context::IListKeyValue, &Context::ContactSettings,
+    &Context::IListContactSettings, &Context::ContactResult, &Context::IListContactResult,
+    &Context::ApiResult, &Context::IListApiResult, &Context::ApiContactResult,
+    &Context::IListApiContactResult, &Context::ApiContact, &Context::IListApiContact>;
+
+static_assert(Descriptions::TypesDistinct());
+
+// GetTypeInfo answers for the registered types only.
+constexpr size_t kFirstRegistered = Descriptions::IndexOf<Models::Result>();
 
 }  // namespace
 
 JsonSourceGenerationContext::JsonSourceGenerationContext(const JsonSerializerOptions& options)
-    : options_(options) {
-  static_assert(kSlotEnd == kSlotCount);
+    : options_(options), descriptions_(Descriptions::kCount) {
   // Every description is built here, each through its accessor so that the descriptions it
-  // refers to are built first; afterwards the slots are only read, from any thread.
-  for (const SlotEntry& entry : Slots()) entry.accessor(*this);
-  assert(std::ranges::all_of(slots_, [](const auto& slot) { return slot != nullptr; }));
+  // refers to are built first; afterwards they are only read, from any thread.
+  for (const DescriptionEntry& entry : Descriptions::Entries()) entry.accessor(*this);
+  assert(std::ranges::all_of(descriptions_, [](const auto& built) { return built != nullptr; }));
 }
 
 JsonSourceGenerationContext& JsonSourceGenerationContext::Default() {
@@ -141,157 +109,155 @@ const JsonSerializerOptions& JsonSourceGenerationContext::GeneratedSerializerOpt
 }
 
 const JsonTypeInfoBase* JsonSourceGenerationContext::GetTypeInfo(std::type_index type) const {
-  for (const SlotEntry& entry : Slots().subspan(kResult)) {
+  for (const DescriptionEntry& entry : Descriptions::Entries().subspan(kFirstRegistered)) {
     if (entry.type == type) return &entry.accessor(*this);
   }
   return nullptr;
 }
 
 template <class T, class Build>
-const JsonTypeInfo<T>& JsonSourceGenerationContext::Cached(size_t index, Build build) const {
-  auto& slot = slots_[index];
-  // Empty only while the constructor builds the slots.
-  if (!slot) slot = std::make_unique<JsonTypeInfo<T>>(build());
-  return static_cast<const JsonTypeInfo<T>&>(*slot);
+const JsonTypeInfo<T>& JsonSourceGenerationContext::Cached(Build build) const {
+  constexpr size_t index = Descriptions::IndexOf<T>();
+  static_assert(index < Descriptions::kCount, "every accessor stands in the description table");
+  auto& built = descriptions_[index];
+  // Empty only while the constructor builds the descriptions.
+  if (!built) built = std::make_unique<JsonTypeInfo<T>>(build());
+  return static_cast<const JsonTypeInfo<T>&>(*built);
 }
 
 template <class T>
-const JsonTypeInfo<T>& JsonSourceGenerationContext::Value(size_t index, JsonValueKind kind,
+const JsonTypeInfo<T>& JsonSourceGenerationContext::Value(JsonValueKind kind,
                                                           std::string_view name) const {
-  return Cached<T>(index, [&] { return MakeValueInfo<T>(kind, name, options_); });
+  return Cached<T>([&] { return MakeValueInfo<T>(kind, name, options_); });
 }
 
 template <class R>
-const JsonTypeInfo<R>& JsonSourceGenerationContext::Object(size_t index, std::string_view name,
+const JsonTypeInfo<R>& JsonSourceGenerationContext::Object(std::string_view name,
                                                            PropInit propInit) const {
-  return Cached<R>(index, [&] { return MakeObjectInfo<R>(name, propInit(*this), options_); });
+  return Cached<R>([&] { return MakeObjectInfo<R>(name, propInit(*this), options_); });
 }
 
 template <auto Element>
-const auto& JsonSourceGenerationContext::ListOf(size_t index, std::string_view name) const {
+const auto& JsonSourceGenerationContext::ListOf(std::string_view name) const {
   using E = typename std::remove_cvref_t<decltype((this->*Element)())>::Type;
   return Cached<Models::List<E>>(
-      index, [&] { return MakeListInfo<E>(name, (this->*Element)(), options_); });
+      [&] { return MakeListInfo<E>(name, (this->*Element)(), options_); });
 }
 
 // Value descriptions and the list of text.
 
 const JsonTypeInfo<int32_t>& Context::Int32() const {
-  return Value<int32_t>(kInt32, JsonValueKind::Int32, "Int32");
+  return Value<int32_t>(JsonValueKind::Int32, "Int32");
 }
 const JsonTypeInfo<bool>& Context::Boolean() const {
-  return Value<bool>(kBoolean, JsonValueKind::Boolean, "Boolean");
+  return Value<bool>(JsonValueKind::Boolean, "Boolean");
 }
 const JsonTypeInfo<std::string>& Context::String() const {
-  return Value<std::string>(kString, JsonValueKind::String, "String");
+  return Value<std::string>(JsonValueKind::String, "String");
 }
 const JsonTypeInfo<Platform::Guid>& Context::Guid() const {
-  return Value<Platform::Guid>(kGuid, JsonValueKind::Guid, "Guid");
+  return Value<Platform::Guid>(JsonValueKind::Guid, "Guid");
 }
 const JsonTypeInfo<Models::List<std::string>>& Context::IListString() const {
-  return ListOf<&Context::String>(kIListString, "list of String");
+  return ListOf<&Context::String>("list of String");
 }
 
 // Outcome documents.
 
 const JsonTypeInfo<Models::Result>& Context::Result() const {
-  return Object<Models::Result>(kResult, "Result", &ResultPropInit);
+  return Object<Models::Result>("Result", &ResultPropInit);
 }
 const JsonTypeInfo<Models::List<Models::Result>>& Context::IListResult() const {
-  return ListOf<&Context::Result>(kIListResult, "list of Result");
+  return ListOf<&Context::Result>("list of Result");
 }
 const JsonTypeInfo<Models::ReachableResult>& Context::ReachableResult() const {
-  return Object<Models::ReachableResult>(kReachableResult, "ReachableResult",
-                                         &ReachableResultPropInit);
+  return Object<Models::ReachableResult>("ReachableResult", &ReachableResultPropInit);
 }
 const JsonTypeInfo<Models::List<Models::ReachableResult>>& Context::IListReachableResult() const {
-  return ListOf<&Context::ReachableResult>(kIListReachableResult, "list of ReachableResult");
+  return ListOf<&Context::ReachableResult>("list of ReachableResult");
 }
 const JsonTypeInfo<Models::ContactResult>& Context::ContactResult() const {
-  return Object<Models::ContactResult>(kContactResult, "ContactResult", &ContactResultPropInit);
+  return Object<Models::ContactResult>("ContactResult", &ContactResultPropInit);
 }
 const JsonTypeInfo<Models::List<Models::ContactResult>>& Context::IListContactResult() const {
-  return ListOf<&Context::ContactResult>(kIListContactResult, "list of ContactResult");
+  return ListOf<&Context::ContactResult>("list of ContactResult");
 }
 
 // Settings documents.
 
 const JsonTypeInfo<Models::FaxSettings>& Context::FaxSettings() const {
-  return Object<Models::FaxSettings>(kFaxSettings, "FaxSettings", &FaxSettingsPropInit);
+  return Object<Models::FaxSettings>("FaxSettings", &FaxSettingsPropInit);
 }
 const JsonTypeInfo<Models::List<Models::FaxSettings>>& Context::IListFaxSettings() const {
-  return ListOf<&Context::FaxSettings>(kIListFaxSettings, "list of FaxSettings");
+  return ListOf<&Context::FaxSettings>("list of FaxSettings");
 }
 const JsonTypeInfo<Models::ContactSettings>& Context::ContactSettings() const {
-  return Object<Models::ContactSettings>(kContactSettings, "ContactSettings",
-                                         &ContactSettingsPropInit);
+  return Object<Models::ContactSettings>("ContactSettings", &ContactSettingsPropInit);
 }
 const JsonTypeInfo<Models::List<Models::ContactSettings>>& Context::IListContactSettings() const {
-  return ListOf<&Context::ContactSettings>(kIListContactSettings, "list of ContactSettings");
+  return ListOf<&Context::ContactSettings>("list of ContactSettings");
 }
 const JsonTypeInfo<Models::FaxJob>& Context::FaxJob() const {
-  return Object<Models::FaxJob>(kFaxJob, "FaxJob", &FaxJobPropInit);
+  return Object<Models::FaxJob>("FaxJob", &FaxJobPropInit);
 }
 const JsonTypeInfo<Models::List<Models::FaxJob>>& Context::IListFaxJob() const {
-  return ListOf<&Context::FaxJob>(kIListFaxJob, "list of FaxJob");
+  return ListOf<&Context::FaxJob>("list of FaxJob");
 }
 const JsonTypeInfo<Models::FaxFile>& Context::FaxFile() const {
-  return Object<Models::FaxFile>(kFaxFile, "FaxFile", &FaxFilePropInit);
+  return Object<Models::FaxFile>("FaxFile", &FaxFilePropInit);
 }
 const JsonTypeInfo<Models::List<Models::FaxFile>>& Context::IListFaxFile() const {
-  return ListOf<&Context::FaxFile>(kIListFaxFile, "list of FaxFile");
+  return ListOf<&Context::FaxFile>("list of FaxFile");
 }
 const JsonTypeInfo<Models::FaxContact>& Context::FaxContact() const {
-  return Object<Models::FaxContact>(kFaxContact, "FaxContact", &FaxContactPropInit);
+  return Object<Models::FaxContact>("FaxContact", &FaxContactPropInit);
 }
 const JsonTypeInfo<Models::List<Models::FaxContact>>& Context::IListFaxContact() const {
-  return ListOf<&Context::FaxContact>(kIListFaxContact, "list of FaxContact");
+  return ListOf<&Context::FaxContact>("list of FaxContact");
 }
 
 // Description documents.
 
 const JsonTypeInfo<Models::ConnectorInfo>& Context::ConnectorInfo() const {
-  return Object<Models::ConnectorInfo>(kConnectorInfo, "ConnectorInfo", &ConnectorInfoPropInit);
+  return Object<Models::ConnectorInfo>("ConnectorInfo", &ConnectorInfoPropInit);
 }
 const JsonTypeInfo<Models::List<Models::ConnectorInfo>>& Context::IListConnectorInfo() const {
-  return ListOf<&Context::ConnectorInfo>(kIListConnectorInfo, "list of ConnectorInfo");
+  return ListOf<&Context::ConnectorInfo>("list of ConnectorInfo");
 }
 const JsonTypeInfo<Models::KeyValue>& Context::KeyValue() const {
-  return Object<Models::KeyValue>(kKeyValue, "KeyValue", &KeyValuePropInit);
+  return Object<Models::KeyValue>("KeyValue", &KeyValuePropInit);
 }
 const JsonTypeInfo<Models::List<Models::KeyValue>>& Context::IListKeyValue() const {
-  return ListOf<&Context::KeyValue>(kIListKeyValue, "list of KeyValue");
+  return ListOf<&Context::KeyValue>("list of KeyValue");
 }
 const JsonTypeInfo<Models::DisplayFaxSetting>& Context::DisplayFaxSetting() const {
-  return Object<Models::DisplayFaxSetting>(kDisplayFaxSetting, "DisplayFaxSetting",
-                                           &DisplayFaxSettingPropInit);
+  return Object<Models::DisplayFaxSetting>("DisplayFaxSetting", &DisplayFaxSettingPropInit);
 }
 const JsonTypeInfo<Models::List<Models::DisplayFaxSetting>>& Context::IListDisplayFaxSetting()
     const {
-  return ListOf<&Context::DisplayFaxSetting>(kIListDisplayFaxSetting, "list of DisplayFaxSetting");
+  return ListOf<&Context::DisplayFaxSetting>("list of DisplayFaxSetting");
 }
 
 // The service's answer records.
 
 const JsonTypeInfo<ApiModels::ApiResult>& Context::ApiResult() const {
-  return Object<ApiModels::ApiResult>(kApiResult, "ApiResult", &ApiResultPropInit);
+  return Object<ApiModels::ApiResult>("ApiResult", &ApiResultPropInit);
 }
 const JsonTypeInfo<Models::List<ApiModels::ApiResult>>& Context::IListApiResult() const {
-  return ListOf<&Context::ApiResult>(kIListApiResult, "list of ApiResult");
+  return ListOf<&Context::ApiResult>("list of ApiResult");
 }
 const JsonTypeInfo<ApiModels::ApiContactResult>& Context::ApiContactResult() const {
-  return Object<ApiModels::ApiContactResult>(kApiContactResult, "ApiContactResult",
-                                             &ApiContactResultPropInit);
+  return Object<ApiModels::ApiContactResult>("ApiContactResult", &ApiContactResultPropInit);
 }
 const JsonTypeInfo<Models::List<ApiModels::ApiContactResult>>& Context::IListApiContactResult()
     const {
-  return ListOf<&Context::ApiContactResult>(kIListApiContactResult, "list of ApiContactResult");
+  return ListOf<&Context::ApiContactResult>("list of ApiContactResult");
 }
 const JsonTypeInfo<ApiModels::ApiContact>& Context::ApiContact() const {
-  return Object<ApiModels::ApiContact>(kApiContact, "ApiContact", &ApiContactPropInit);
+  return Object<ApiModels::ApiContact>("ApiContact", &ApiContactPropInit);
 }
 const JsonTypeInfo<Models::List<ApiModels::ApiContact>>& Context::IListApiContact() const {
-  return ListOf<&Context::ApiContact>(kIListApiContact, "list of ApiContact");
+  return ListOf<&Context::ApiContact>("list of ApiContact");
 }
 
 }  // namespace TovraneConnector

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,28 +73,26 @@ class JsonSourceGenerationContext {
   JsonSourceGenerationContext& operator=(const JsonSourceGenerationContext&) = delete;
 
  private:
-  static constexpr size_t kSlotCount = 33;
-
   explicit JsonSourceGenerationContext(const JsonSerializerOptions& options);
 
   using PropInit = std::vector<JsonPropertyInfo> (*)(const JsonSourceGenerationContext&);
 
-  // The description in slot `index`, built by `build` on the first request (which only the
-  // constructor makes).
+  // The description of T, built by `build` on the first request (which only the constructor
+  // makes) and kept at the position the description table gives T.
   template <class T, class Build>
-  const JsonTypeInfo<T>& Cached(size_t index, Build build) const;
+  const JsonTypeInfo<T>& Cached(Build build) const;
   template <class T>
-  const JsonTypeInfo<T>& Value(size_t index, JsonValueKind kind, std::string_view name) const;
+  const JsonTypeInfo<T>& Value(JsonValueKind kind, std::string_view name) const;
   template <class R>
-  const JsonTypeInfo<R>& Object(size_t index, std::string_view name, PropInit propInit) const;
+  const JsonTypeInfo<R>& Object(std::string_view name, PropInit propInit) const;
   // A list description whose element description comes from the accessor `Element`.
   template <auto Element>
-  const auto& ListOf(size_t index, std::string_view name) const;
+  const auto& ListOf(std::string_view name) const;
 
   const JsonSerializerOptions options_;
   // Filled by the constructor through the const accessors, which build on the first request
   // so that each description finds the ones it refers to; read only after construction.
-  mutable std::array<std::unique_ptr<JsonTypeInfoBase>, kSlotCount> slots_;
+  mutable std::vector<std::unique_ptr<JsonTypeInfoBase>> descriptions_;
 };
 
 }  // namespace TovraneConnector

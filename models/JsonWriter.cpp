@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Guid.h"
 #include "platform/core/Utf.h"
 
@@ -14,11 +15,7 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-void AppendUnicodeEscape(std::string& out, uint32_t unit) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(unit >> shift) & 0xF]);
-}
+using Platform::Ascii::AppendUnicodeEscape;
 
 void AppendEscapedAscii(std::string& out, char c) {
   switch (c) {

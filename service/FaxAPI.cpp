@@ -89,6 +89,9 @@ Models::List<Models::Result> FaxAPI::SendFax(const std::optional<Models::FaxSett
   if (!job->destinations) throw Platform::NullAccessFailure("The fax job has no destination list");
   Models::List<Models::Result> results;
   for (const auto& destination : *job->destinations) {
+    // The settings are required per destination, not once before the loop: a job with no
+    // destinations gives no results and succeeds even without settings, and absent settings
+    // fail before the first destination itself is looked at.
     const Models::FaxSettings& account = Required(settings);
     if (!destination) throw Platform::NullAccessFailure("A destination of the fax job is absent");
     results.emplace_back(SendFax(account.apiBaseUrl, account.username, account.password,

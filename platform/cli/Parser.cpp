@@ -1,7 +1,7 @@
 #include "platform/cli/Parser.h"
 
-#include "platform/cli/HelpText.h"
-#include "platform/cli/Terminal.h"
+#include "platform/cli/Screens.h"
+#include "platform/cli/Surroundings.h"
 #include "platform/core/Console.h"
 
 namespace TovraneConnector::Platform::Cli {

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "platform/core/Ascii.h"
+
 namespace TovraneConnector::Platform {
 
 namespace {
@@ -9,13 +11,6 @@ namespace {
 constexpr size_t kTextLength = 36;
 
 bool IsHyphenPosition(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -28,7 +23,7 @@ std::optional<Guid> Guid::Parse(std::string_view text) {
       if (text[i] != '-') return std::nullopt;
       continue;
     }
-    const int value = HexValue(text[i]);
+    const int value = Ascii::HexValue(text[i]);
     if (value < 0) return std::nullopt;
     guid.bytes[nibble / 2] |= static_cast<uint8_t>(nibble % 2 == 0 ? value << 4 : value);
     ++nibble;
@@ -50,13 +45,11 @@ Guid Guid::NewRandom() {
 }
 
 std::string Guid::ToString() const {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   text.reserve(kTextLength);
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-    text.push_back(kDigits[bytes[i] >> 4]);
-    text.push_back(kDigits[bytes[i] & 0x0F]);
+    Ascii::AppendHex(text, bytes[i], 2, Ascii::HexCase::Lower);
   }
   return text;
 }

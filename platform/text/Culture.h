@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
-// Text services that follow the current culture: ICU's default locale, taken from the
-// user's environment. The connector never sets it. ICU is loaded on the first call that
+// Text services that follow the current culture, ICU's default locale. On Linux the
+// connector never sets that default: ICU takes it from the environment (LC_ALL, LC_MESSAGES,
+// LANG). On Windows the loader of the ICU libraries sets it from the user's culture
+// (GetUserDefaultLocaleName) before any other ICU call. ICU is loaded on the first call that
 // needs it, never at start-up.
 namespace TovraneConnector::Platform::Culture {
 

@@ -12,6 +12,7 @@
 
 #include "commands/Commands.h"
 #include "platform/core/Failure.h"
+#include "tests/support/ExpectFailure.h"
 
 namespace TovraneConnector {
 namespace {
@@ -180,16 +181,15 @@ TEST_F(ParseVerbsTest, RefusesAMissingParserInEveryForm) {
   const std::array<const CommandType*, 1> types{&CommandType::Of<InfoCommand>()};
   for (int form = 0; form < 2; ++form) {
     SCOPED_TRACE(form);
-    try {
-      if (form == 0) {
-        ParserVerbExtensions::ParseVerbs(nullptr, args, types);
-      } else {
-        ParserVerbExtensions::ParseVerbs<FaxCommand, InfoCommand>(nullptr, args);
-      }
-      ADD_FAILURE() << "no failure raised";
-    } catch (const Platform::ArgumentNullFailure& failure) {
-      EXPECT_NE(std::string(failure.what()).find("'parser'"), std::string::npos) << failure.what();
-    }
+    EXPECT_TRUE(Testing::FailsWith<Platform::ArgumentNullFailure>(
+        [&] {
+          if (form == 0) {
+            ParserVerbExtensions::ParseVerbs(nullptr, args, types);
+          } else {
+            ParserVerbExtensions::ParseVerbs<FaxCommand, InfoCommand>(nullptr, args);
+          }
+        },
+        "'parser'"));
   }
 }
 

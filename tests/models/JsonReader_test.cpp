@@ -8,6 +8,7 @@
 #include "models/JsonSerializer.h"
 #include "models/JsonSourceGenerationContext.h"
 #include "platform/core/Failure.h"
+#include "tests/support/ExpectFailure.h"
 
 namespace TovraneConnector {
 namespace {
@@ -111,12 +112,9 @@ TEST(JsonReader, ReadsValidDocuments) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json.substr(0, 100));
-    try {
-      const std::string written = c.read(c.json);
-      EXPECT_NE(written.find(c.expected), std::string::npos) << written;
-    } catch (const Platform::JsonFailure& failure) {
-      ADD_FAILURE() << failure.what();
-    }
+    std::string written;
+    EXPECT_NO_THROW(written = c.read(c.json));
+    EXPECT_NE(written.find(c.expected), std::string::npos) << written;
   }
 }
 
@@ -256,12 +254,7 @@ TEST(JsonReader, RejectsTextsThatBreakAReadingRule) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json.substr(0, 100));
-    try {
-      const std::string read = c.read(c.json);
-      ADD_FAILURE() << "read without a failure: " << read;
-    } catch (const Platform::JsonFailure& failure) {
-      EXPECT_NE(std::string(failure.what()).find(c.fault), std::string::npos) << failure.what();
-    }
+    EXPECT_TRUE(Testing::FailsWith<Platform::JsonFailure>([&] { c.read(c.json); }, c.fault));
   }
 }
 
@@ -279,12 +272,8 @@ TEST(JsonReader, FailureNamesTheLineAndByteWhereReadingStopped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json.substr(0, 100));
-    try {
-      Deserialize(c.json, Context::Default().FaxJob());
-      ADD_FAILURE() << "read without a failure";
-    } catch (const Platform::JsonFailure& failure) {
-      EXPECT_NE(std::string(failure.what()).find(c.location), std::string::npos) << failure.what();
-    }
+    EXPECT_TRUE(Testing::FailsWith<Platform::JsonFailure>(
+        [&] { Deserialize(c.json, Context::Default().FaxJob()); }, c.location));
   }
 }
 

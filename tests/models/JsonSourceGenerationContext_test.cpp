@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <latch>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "models/ApiModels.h"
+#include "models/JsonSerializer.h"
 #include "models/Models.h"
 
 namespace TovraneConnector {
@@ -17,20 +20,21 @@ namespace {
 
 using Context = JsonSourceGenerationContext;
 
-TEST(JsonSourceGenerationContext, DefaultIsOneContextWithIndentedWritingOn) {
+TEST(JsonSourceGenerationContext, DefaultIsOneContextThatWritesIndentedWithNulls) {
   Context& context = Context::Default();
   EXPECT_EQ(&context, &Context::Default());
-  EXPECT_TRUE(context.Options().writeIndented);
-  EXPECT_FALSE(context.Options().leaveOutNullProperties);
   EXPECT_EQ(context.Options().maxDepth, 64);
   // The context works with a copy of the set it was made for.
   EXPECT_NE(&context.Options(), &context.GeneratedSerializerOptions());
-  EXPECT_TRUE(context.GeneratedSerializerOptions().writeIndented);
+  // What its descriptions write: indented by two blanks, lines ended by CR LF, an absent
+  // property written as null rather than left out.
+  EXPECT_EQ(Serialize(Models::KeyValue{"k", std::nullopt}, context.KeyValue()),
+            "{\r\n  \"key\": \"k\",\r\n  \"value\": null\r\n}");
 }
 
-// Threads whose first use of the context meets (each test runs in a process of its own) all
-// get the same descriptions, each whole.
-TEST(JsonSourceGenerationContext, ThreadsMeetingOnFirstUseShareTheSameDescriptions) {
+// Threads that all start with the context's first use, in a process where nothing has used
+// it yet; 0 when each got the same descriptions, each whole.
+int ThreadsMeetingOnFirstUse() {
   using namespace Models;
   constexpr int kThreads = 8;
   std::latch start(kThreads);
@@ -51,10 +55,21 @@ TEST(JsonSourceGenerationContext, ThreadsMeetingOnFirstUseShareTheSameDescriptio
   const std::vector<const JsonTypeInfoBase*> expected = {
       &context.FaxJob(), &context.IListContactResult(), &context.ApiContactResult(),
       &context.IListString(), &context.IListFaxFile()};
+  int differing = 0;
   for (int t = 0; t < kThreads; ++t) {
-    SCOPED_TRACE(t);
-    EXPECT_EQ(seen[t], expected);
+    if (seen[t] != expected) {
+      std::fprintf(stderr, "thread %d got other descriptions\n", t);
+      ++differing;
+    }
   }
+  return differing == 0 ? 0 : 1;
+}
+
+// The first use happens in a child process of its own: the "threadsafe" style starts this
+// program afresh and runs only this test there, so no earlier test has built the context.
+TEST(JsonSourceGenerationContextDeathTest, ThreadsMeetingOnFirstUseShareTheSameDescriptions) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(ThreadsMeetingOnFirstUse()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(JsonSourceGenerationContext, BuildsEachDescriptionOnceAndSharesIt) {

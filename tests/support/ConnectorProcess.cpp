@@ -11,9 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/support/ProxyVariables.h"
-
-extern char** environ;
+#include "tests/support/Environment.h"
 
 namespace TovraneConnector::Testing {
 
@@ -66,26 +64,6 @@ class FileActions {
  private:
   posix_spawn_file_actions_t actions_;
 };
-
-// The parent's environment with the requested changes applied, as NAME=value entries.
-std::vector<std::string> ChildEnvironment(const RunOptions& options) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    entries.emplace_back(*entry);
-  }
-  const auto remove = [&](const std::string& name) {
-    const std::string prefix = name + "=";
-    std::erase_if(entries, [&](const std::string& e) { return e.starts_with(prefix); });
-  };
-  if (options.withoutProxy) {
-    for (const char* name : kProxyVariables) remove(name);
-  }
-  for (const auto& [name, value] : options.environment) {
-    remove(name);
-    if (value) entries.push_back(name + "=" + *value);
-  }
-  return entries;
-}
 
 std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
@@ -167,7 +145,7 @@ RunResult RunConnector(const std::vector<std::string>& args, const RunOptions& o
       options.executable.empty() ? std::filesystem::path(TOVRANE_SUPPORT_EXE) : options.executable;
   std::vector<std::string> argvTexts{executable.string()};
   argvTexts.insert(argvTexts.end(), args.begin(), args.end());
-  std::vector<std::string> envTexts = ChildEnvironment(options);
+  std::vector<std::string> envTexts = ChangedEnvironment(options.withoutProxy, options.environment);
   std::vector<char*> argv = NullTerminated(argvTexts);
   std::vector<char*> envp = NullTerminated(envTexts);
 

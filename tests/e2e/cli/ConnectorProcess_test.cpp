@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/standin/ScopedEnvironment.h"
+#include <algorithm>
+
+#include "tests/support/Environment.h"
+#include "tests/support/ProxyVariables.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDirectory.h"
 
 namespace TovraneConnector::Testing {
@@ -90,6 +94,60 @@ TEST(RunConnectorTest, ReportsTheSignalThatEndedTheChild) {
   EXPECT_EQ(Child({"kill"}).exitCode, -9);
 }
 #endif
+
+// The entries of `entries` whose name is `name`, as this system matches names.
+std::vector<std::string> EntriesNamed(const std::vector<std::string>& entries,
+                                      std::string_view name) {
+  std::vector<std::string> named;
+  std::copy_if(entries.begin(), entries.end(), std::back_inserter(named),
+               [&](const std::string& e) { return SameVariableName(VariableName(e), name); });
+  return named;
+}
+
+TEST(ChangedEnvironmentTest, AppliesTheChangesInOrderOverThisProcesssVariables) {
+  struct Case {
+    const char* what;
+    std::vector<EnvironmentChange> changes;
+    std::vector<std::string> expected;  // the entries named TOVRANE_CHANGED
+  };
+  const Case cases[] = {
+      {"untouched", {}, {"TOVRANE_CHANGED=before"}},
+      {"set", {{"TOVRANE_CHANGED", "after"}}, {"TOVRANE_CHANGED=after"}},
+      {"set twice", {{"TOVRANE_CHANGED", "a"}, {"TOVRANE_CHANGED", "b"}}, {"TOVRANE_CHANGED=b"}},
+      {"removed", {{"TOVRANE_CHANGED", std::nullopt}}, {}},
+      {"removed, then set",
+       {{"TOVRANE_CHANGED", std::nullopt}, {"TOVRANE_CHANGED", "again"}},
+       {"TOVRANE_CHANGED=again"}},
+      {"set, then removed", {{"TOVRANE_CHANGED", "x"}, {"TOVRANE_CHANGED", std::nullopt}}, {}},
+      {"set empty", {{"TOVRANE_CHANGED", ""}}, {"TOVRANE_CHANGED="}},
+      {"a longer name is another variable",
+       {{"TOVRANE_CHANGED_NOT", std::nullopt}},
+       {"TOVRANE_CHANGED=before"}},
+  };
+  ScopedEnvironment inherited;
+  inherited.Set("TOVRANE_CHANGED", "before");
+  inherited.Set("TOVRANE_KEPT", "1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> entries = ChangedEnvironment(false, c.changes);
+    EXPECT_EQ(EntriesNamed(entries, "TOVRANE_CHANGED"), c.expected);
+    EXPECT_EQ(EntriesNamed(entries, "TOVRANE_KEPT"), std::vector<std::string>{"TOVRANE_KEPT=1"});
+  }
+}
+
+TEST(ChangedEnvironmentTest, LeavesOutEveryProxyVariableOnlyWhenAsked) {
+  ScopedEnvironment inherited;
+  for (const char* name : kProxyVariables) inherited.Set(name, "http://127.0.0.1:9");
+  const std::vector<std::string> kept = ChangedEnvironment(false, {});
+  const std::vector<std::string> left = ChangedEnvironment(true, {{"HTTP_PROXY", "set after"}});
+  for (const char* name : kProxyVariables) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(EntriesNamed(kept, name).size(), 1u);
+    if (SameVariableName(name, "HTTP_PROXY")) continue;
+    EXPECT_EQ(EntriesNamed(left, name), std::vector<std::string>{});
+  }
+  EXPECT_EQ(EntriesNamed(left, "HTTP_PROXY"), std::vector<std::string>{"HTTP_PROXY=set after"});
+}
 
 TEST(TempDirectoryTest, RemovesItsTreeWhenItGoes) {
   std::filesystem::path kept;

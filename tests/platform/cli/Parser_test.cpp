@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cli/Terminal.h"
+#include "platform/cli/Surroundings.h"
 
 namespace TovraneConnector::Platform::Cli {
 namespace {

@@ -12,9 +12,9 @@
 #include "platform/http/FormBody.h"
 #include "platform/http/MultipartBody.h"
 #include "platform/http/Redirect.h"
-#include "tests/standin/ScopedEnvironment.h"
 #include "tests/standin/StandIn.h"
 #include "tests/support/LoadedLibraries.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/Wine.h"
 
 namespace TovraneConnector::Platform::Http {

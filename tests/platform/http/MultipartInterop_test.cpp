@@ -6,9 +6,9 @@
 
 #include "platform/http/HttpClient.h"
 #include "platform/http/MultipartBody.h"
-#include "tests/standin/ScopedEnvironment.h"
 #include "tests/standin/StandIn.h"
 #include "tests/support/HostProgram.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDirectory.h"
 
 namespace TovraneConnector::Platform::Http {

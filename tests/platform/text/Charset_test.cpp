@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Failure.h"
+#include "tests/support/ExpectFailure.h"
 
 namespace TovraneConnector::Platform::Charset {
 namespace {
@@ -97,13 +98,8 @@ TEST(DecodeToUtf8, DecodesLegacyCharacterSetsThroughIcu) {
 TEST(DecodeToUtf8, RejectsUnknownCharacterSetsByName) {
   for (const std::string name : {"x-no-such-charset", "", "utf-9"}) {
     SCOPED_TRACE(name);
-    try {
-      DecodeToUtf8(name, "abc");
-      ADD_FAILURE() << "no failure";
-    } catch (const InvalidCharacterSetFailure& failure) {
-      EXPECT_NE(std::string(failure.what()).find("\"" + name + "\""), std::string::npos)
-          << failure.what();
-    }
+    EXPECT_TRUE(Testing::FailsWith<InvalidCharacterSetFailure>([&] { DecodeToUtf8(name, "abc"); },
+                                                               "\"" + name + "\""));
   }
 }
 

@@ -9,8 +9,9 @@
 
 #include "platform/core/Failure.h"
 #include "tests/standin/FaxExample.h"
-#include "tests/standin/ScopedEnvironment.h"
 #include "tests/standin/StandIn.h"
+#include "tests/support/ExpectFailure.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDirectory.h"
 
 namespace TovraneConnector::Services {
@@ -181,12 +182,11 @@ TEST_F(FaxAPITest, StatusFalseGoesOnToTheNextDestination) {
 
 TEST_F(FaxAPITest, FailedStatusEndsTheJob) {
   server_.Script({StandInAnswer::Json(Status(true, "id1")), StandInAnswer::ServerError("")});
-  try {
-    FaxAPI::SendFax(Settings(), Job({"111", "222", "333"}));
-    ADD_FAILURE() << "no failure";
-  } catch (const Platform::HttpStatusFailure& failure) {
-    EXPECT_NE(std::string(failure.what()).find("500 (Internal Server Error)"), std::string::npos);
-  }
+  EXPECT_TRUE(Testing::FailsWith<Platform::HttpStatusFailure>(
+      [&] {
+        FaxAPI::SendFax(Settings(), Job({"111", "222", "333"}));
+      },
+      "500 (Internal Server Error)"));
   EXPECT_EQ(server_.RequestCount(), 2u);
 }
 

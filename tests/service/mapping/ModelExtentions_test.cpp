@@ -7,6 +7,7 @@
 
 #include "platform/core/Failure.h"
 #include "tests/platform/text/LocaleChild.h"
+#include "tests/support/ExpectFailure.h"
 
 namespace TovraneConnector::ModelExtentions {
 namespace {
@@ -15,19 +16,10 @@ using ApiModels::ApiContact;
 using ApiModels::ApiContactResult;
 using ApiModels::ApiResult;
 using Models::Text;
+using Platform::NullAccessFailure;
+using Testing::FailsWith;
 
 std::string Show(const Text& text) { return text ? "'" + *text + "'" : "absent"; }
-
-// Expects `call` to raise a null-access failure whose text holds `fragment`.
-template <class Call>
-void ExpectNullAccess(Call call, const std::string& fragment) {
-  try {
-    call();
-    ADD_FAILURE() << "no failure";
-  } catch (const Platform::NullAccessFailure& failure) {
-    EXPECT_NE(std::string(failure.what()).find(fragment), std::string::npos) << failure.what();
-  }
-}
 
 TEST(ToResult, BuildsTheMessageFromEveryCombination) {
   struct Case {
@@ -155,11 +147,11 @@ TEST(ToResult, LeadsANegativeCodeWithTheCulturesSign) {
 }
 
 TEST(ModelExtentions, AbsentRecordsRaiseNullAccess) {
-  ExpectNullAccess([] { ToResult(std::nullopt); }, "JSON null");
-  ExpectNullAccess([] { ToReachableResult(std::nullopt); }, "absent");
-  ExpectNullAccess([] { ToContactResultList(std::nullopt); }, "JSON null");
-  ExpectNullAccess([] { ToContactResult(std::nullopt); }, "JSON null");
-  ExpectNullAccess([] { ToContactResult(ApiContact{}); }, "no Type");
+  EXPECT_TRUE(FailsWith<NullAccessFailure>([] { ToResult(std::nullopt); }, "JSON null"));
+  EXPECT_TRUE(FailsWith<NullAccessFailure>([] { ToReachableResult(std::nullopt); }, "absent"));
+  EXPECT_TRUE(FailsWith<NullAccessFailure>([] { ToContactResultList(std::nullopt); }, "JSON null"));
+  EXPECT_TRUE(FailsWith<NullAccessFailure>([] { ToContactResult(std::nullopt); }, "JSON null"));
+  EXPECT_TRUE(FailsWith<NullAccessFailure>([] { ToContactResult(ApiContact{}); }, "no Type"));
 }
 
 ApiContact Contact(const Text& first, const Text& type) {
@@ -193,15 +185,15 @@ TEST(ToContactResultList, ConvertsEveryContactInOrderWhateverTheStatus) {
 TEST(ToContactResultList, OneMissingPieceFailsTheWholeList) {
   ApiContactResult answer;
   answer.Status = true;
-  ExpectNullAccess([&] { ToContactResultList(answer); }, "no Data");
+  EXPECT_TRUE(FailsWith<NullAccessFailure>([&] { ToContactResultList(answer); }, "no Data"));
 
   answer.Data =
       Models::List<ApiContact>{Contact("a", "private"), std::nullopt, Contact("c", "private")};
-  ExpectNullAccess([&] { ToContactResultList(answer); }, "Contact 2");
+  EXPECT_TRUE(FailsWith<NullAccessFailure>([&] { ToContactResultList(answer); }, "Contact 2"));
 
   answer.Data = Models::List<ApiContact>{Contact("a", "private"), Contact("b", "private"),
                                          Contact("c", std::nullopt)};
-  ExpectNullAccess([&] { ToContactResultList(answer); }, "no Type");
+  EXPECT_TRUE(FailsWith<NullAccessFailure>([&] { ToContactResultList(answer); }, "no Type"));
 }
 
 }  // namespace

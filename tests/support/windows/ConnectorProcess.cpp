@@ -3,13 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cwchar>
 #include <functional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
-#include "tests/support/ProxyVariables.h"
+#include "tests/support/Environment.h"
 #include "tests/support/windows/ChildProcess.h"
 #include "tests/support/windows/WideText.h"
 
@@ -77,42 +76,16 @@ void AppendQuoted(std::wstring& line, std::wstring_view argument) {
   line += L'"';
 }
 
-// The variable's name: up to the first "=" after the first character (the per-drive folders
-// are kept under names such as "=C:").
-std::wstring_view NameOf(std::wstring_view entry) { return entry.substr(0, entry.find(L'=', 1)); }
-
-int CompareNames(std::wstring_view a, std::wstring_view b) {
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                              static_cast<int>(b.size()), TRUE);
-}
-
 // The parent's environment with the requested changes applied, as the block CreateProcessW
 // takes: entries sorted by name without regard to case (as Windows asks), each ended by a
-// NUL, then one more NUL. Names are matched without regard to case, as Windows reads them.
+// NUL, then one more NUL.
 std::wstring EnvironmentBlock(const RunOptions& options) {
-  std::vector<std::wstring> entries;
-  const LPWCH block = GetEnvironmentStringsW();
-  for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
-    entries.emplace_back(entry);
-  }
-  FreeEnvironmentStringsW(block);
-  const auto remove = [&](const std::wstring& name) {
-    std::erase_if(entries, [&](const std::wstring& e) {
-      return CompareNames(NameOf(e), name) == CSTR_EQUAL;
-    });
-  };
-  if (options.withoutProxy) {
-    for (const char* name : kProxyVariables) remove(Widen(name));
-  }
-  for (const auto& [name, value] : options.environment) {
-    remove(Widen(name));
-    if (value) entries.push_back(Widen(name) + L"=" + Widen(*value));
-  }
+  std::vector<std::string> entries = ChangedEnvironment(options.withoutProxy, options.environment);
   std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    return CompareNames(NameOf(a), NameOf(b)) == CSTR_LESS_THAN;
+    return CompareVariableNames(VariableName(a), VariableName(b)) < 0;
   });
   std::wstring joined;
-  for (const std::wstring& entry : entries) joined.append(entry).push_back(L'\0');
+  for (const std::string& entry : entries) joined.append(Widen(entry)).push_back(L'\0');
   joined.push_back(L'\0');
   return joined;
 }

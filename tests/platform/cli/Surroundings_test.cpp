@@ -1,4 +1,4 @@
-#include "platform/cli/Terminal.h"
+#include "platform/cli/Surroundings.h"
 
 #include <gtest/gtest.h>
 

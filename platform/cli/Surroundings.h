@@ -2,7 +2,8 @@
 
 #include <cstddef>
 
-// What the parser's screens take from the process's surroundings.
+// What the parser's screens take from the process's surroundings: the width of the terminal
+// standard output goes to, and the year of the local clock for the notice line.
 namespace TovraneConnector::Platform::Cli {
 
 // The width to lay screens out for: 80 when standard output is not a terminal, else the

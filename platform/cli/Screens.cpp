@@ -1,4 +1,4 @@
-#include "platform/cli/HelpText.h"
+#include "platform/cli/Screens.h"
 
 #include <algorithm>
 #include <string_view>
