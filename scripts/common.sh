@@ -72,7 +72,8 @@ test_stage() {
 }
 
 # tally <JUnit file>...: "<n> tests passed[, <f> failed], <m> skipped (<count>: <reason>; ...)"
-# over the files; a skipped test's reason is the message it gave GoogleTest's GTEST_SKIP.
+# over the files; a skipped test's reason is the message it gave GTEST_SKIP, up to its first
+# colon.
 tally() {
   python3 - "$@" <<'EOF'
 import collections, re, sys
@@ -90,7 +91,8 @@ for path in sys.argv[1:]:
             continue
         output = case.findtext("system-out") or ""
         found = re.search(r": Skipped\n(.*?)\n\[  SKIPPED \]", output, re.S)
-        reason = " ".join(found.group(1).split()) if found else ""
+        # Up to the first colon: what follows explains the reason at length.
+        reason = " ".join(found.group(1).split()).split(": ")[0] if found else ""
         reasons[reason or "no reason given"] += 1
 text = f"{passed} tests passed, " + (f"{failed} failed, " if failed else "") + f"{sum(reasons.values())} skipped"
 if reasons:
