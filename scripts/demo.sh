@@ -3,10 +3,12 @@
 # stand-in of the fax service, sends a two-destination fax job to the stand-in, shows the
 # answer and what the service received, then lists the contacts and tests the connection.
 # Everything lives in a temporary directory that is removed at the end, and the stand-in is
-# stopped on exit (it also stops by itself after five minutes).
+# stopped on exit (it also stops by itself after five minutes). TOVRANE_JOBS caps the
+# parallel jobs of the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+source scripts/common.sh
 bash scripts/bootstrap.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovrane-demo.XXXXXX")
@@ -24,7 +26,7 @@ trap 'exit 130' INT TERM
 echo "== building the connector and the stand-in service (Release, build/release)"
 build_log="$work/build.log"
 if ! { cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release &&
-       cmake --build build/release --target TovraneConnector standin; } >"$build_log" 2>&1; then
+       cmake --build build/release -j "$jobs" --target TovraneConnector standin; } >"$build_log" 2>&1; then
   cat "$build_log" >&2
   echo "demo: the build failed" >&2
   exit 1

@@ -5,26 +5,28 @@
 # Installs the Debian packages it needs when they are missing; the DLLs of libcurl and ICU
 # are built once per machine (scripts/windows/build-libraries.sh). TOVRANE_JOBS caps the
 # parallel jobs (default: the number of processors).
+# Shows one line per stage and ends with one summary line; each stage's output is kept in
+# build/logs/windows-<stage>.log (the suite's results in build/logs/windows-test.xml), and a
+# stage that fails prints the end of its log (all of it in CI) and the log's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
-# What the Linux build needs, and the cross-compilers, wine, and the tools that unpack Debian's
-# source packages.
-bash scripts/bootstrap.sh make dpkg-dev xz-utils locales g++-mingw-w64-x86-64-posix wine wine64
-
-export TOVRANE_JOBS=${TOVRANE_JOBS:-$(nproc)}
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 build=build/windows
 
-bash scripts/windows/build-libraries.sh "$build/libraries"
+# What the Linux build needs, and the cross-compilers, wine, and the tools that unpack Debian's
+# source packages.
+stage "packages" windows-packages bash scripts/bootstrap.sh make dpkg-dev xz-utils locales \
+  g++-mingw-w64-x86-64-posix wine wine64
+stage "libraries $build/libraries" windows-libraries \
+  bash scripts/windows/build-libraries.sh "$build/libraries"
 
-echo "== build $build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DTOVRANE_WERROR=$werror >/dev/null
 # The prefix's wine server, which test discovery starts, ends with this script.
 trap 'WINEPREFIX=$PWD/$build/wine wineserver -k 2>/dev/null || true' EXIT
-cmake --build "$build" -j "$TOVRANE_JOBS"
+stage "build $build" windows-build configure_and_build "$build" \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DTOVRANE_WERROR=$werror
+test_stage "test $build (under wine)" windows-test "$build"
 
-echo "== test $build (under wine)"
-(cd "$build" && ctest --output-on-failure -j "$TOVRANE_JOBS")
+summary "test-windows.sh"

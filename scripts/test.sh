@@ -1,29 +1,38 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a Release build, then a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the JSON reader's fuzzer for a bounded time.
-# Set TOVRANE_FUZZ_SECONDS to fuzz longer (0 skips the fuzzer).
+# Shows one line per stage and ends with one summary line; each stage's output is kept in
+# build/logs/<stage>.log (and the suites' results in build/logs/<suite>.xml), and a stage
+# that fails prints the end of its log (all of it in CI) and the log's path.
+# Set TOVRANE_FUZZ_SECONDS to fuzz longer (0 skips the fuzzer); TOVRANE_JOBS caps the
+# parallel jobs (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/bootstrap.sh
+source scripts/common.sh
 
-jobs=$(nproc)
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
+fuzz_seconds=${TOVRANE_FUZZ_SECONDS:-60}
 
-run_suite() {  # <build dir> <cmake args...>
-  local dir=$1; shift
-  echo "== build $dir"
-  cmake -S . -B "$dir" -G Ninja -DTOVRANE_WERROR=$werror "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  echo "== test $dir"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs")
-}
+stage "packages" packages bash scripts/bootstrap.sh
 
-run_suite build/release -DCMAKE_BUILD_TYPE=Release
+stage "build build/release" release-build \
+  configure_and_build build/release -DTOVRANE_WERROR=$werror -DCMAKE_BUILD_TYPE=Release
+test_stage "test build/release" release-test build/release
+
+stage "build build/sanitize" sanitize-build \
+  configure_and_build build/sanitize -DTOVRANE_WERROR=$werror -DCMAKE_BUILD_TYPE=Debug \
+  -DTOVRANE_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTOVRANE_SANITIZE=ON \
-  -DCMAKE_CXX_COMPILER=clang++
+  test_stage "test build/sanitize" sanitize-test build/sanitize
 
-if [ -x scripts/fuzz.sh ] && [ "${TOVRANE_FUZZ_SECONDS:-60}" != "0" ]; then
-  bash scripts/fuzz.sh "${TOVRANE_FUZZ_SECONDS:-60}"
+if [ "$fuzz_seconds" = "0" ]; then
+  fuzzed="fuzzer skipped (TOVRANE_FUZZ_SECONDS=0)"
+else
+  stage_run "fuzz the JSON reader ${fuzz_seconds} s" fuzz bash scripts/fuzz.sh "$fuzz_seconds"
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/fuzz.log")
+  fuzzed="${runs:-?} fuzz runs"
+  stage_ok "${runs:-?} runs"
 fi
+
+summary "test.sh" "$fuzzed"

@@ -4,9 +4,11 @@
 // or SIGINT (on Windows Ctrl+C or Ctrl+Break) or when its time limit has passed.
 //
 //   standin [--port N] [--port-file PATH] [--record-dir DIR] [--answer JSON]
-//           [--contacts-answer JSON] [--time-limit SECONDS] [--sink]
+//           [--contacts-answer JSON] [--time-limit SECONDS] [--sink] | --help
 //
 // Without --port-file the chosen port is printed as the first line of standard output.
+// --help prints the usage with what each option does to standard output and exits with 0;
+// a command line that does not parse prints the usage to standard error and exits with 2.
 // --sink makes it a sink for the upload benchmark in place of the recording server, which
 // parses and keeps every request and so would be slower than the client it measures: each
 // request's body is read 1 MiB at a time and dropped, and the answer (always --answer) goes
@@ -98,7 +100,26 @@ using TovraneConnector::Testing::StandInAnswer;
 
 constexpr std::string_view kUsage =
     "usage: standin [--port N] [--port-file PATH] [--record-dir DIR] [--answer JSON]\n"
-    "               [--contacts-answer JSON] [--time-limit SECONDS] [--sink]\n";
+    "               [--contacts-answer JSON] [--time-limit SECONDS] [--sink] | --help\n";
+
+constexpr std::string_view kOptions =
+    "\n"
+    "A loopback stand-in of the fax service: listens on 127.0.0.1 and answers every request\n"
+    "with a fixed JSON body until SIGTERM or SIGINT (Ctrl+C) or the time limit.\n"
+    "\n"
+    "  --port N                 the port to listen on (default 0: one the system chooses)\n"
+    "  --port-file PATH         write the port into PATH (else print it as the first line\n"
+    "                           of standard output)\n"
+    "  --record-dir DIR         write each request received, byte for byte, into\n"
+    "                           DIR/request-NNNN.http\n"
+    "  --answer JSON            the body of every other answer (default: a success whose\n"
+    "                           Data is \"standin-0001\")\n"
+    "  --contacts-answer JSON   the body of the answers to .../Contact_GetContactList/json2\n"
+    "                           (default: two contacts)\n"
+    "  --time-limit SECONDS     stop after this long (default 600)\n"
+    "  --sink                   read each request's body and drop it, then answer with\n"
+    "                           --answer (for the upload benchmark; Linux only)\n"
+    "  --help                   print this text and exit\n";
 
 struct Options {
   unsigned port = 0;
@@ -115,6 +136,7 @@ struct Options {
       R"("OwnerId":"22222222-2222-2222-2222-222222222222","OwnerDisplayName":"Owner"}]})";
   unsigned timeLimitSeconds = 600;
   bool sink = false;
+  bool help = false;
 };
 
 bool ParseNumber(std::string_view text, unsigned& value) {
@@ -127,6 +149,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     const std::string_view flag = argv[i];
     if (flag == "--sink") {
       options.sink = true;
+      continue;
+    }
+    if (flag == "--help") {
+      options.help = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -265,6 +291,10 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::cerr << kUsage;
     return 2;
+  }
+  if (options.help) {
+    std::cout << kUsage << kOptions;
+    return 0;
   }
   if (!options.recordDir.empty()) std::filesystem::create_directories(options.recordDir);
 
