@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -240,12 +242,22 @@ TEST_F(HttpClientTest, UnfollowedRedirectsAreTheAnswer) {
 }
 
 TEST(Redirect, RulesOfStatusAndScheme) {
-  for (const long status : {300, 301, 302, 303, 307, 308})
+  for (const long status : {300, 301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
     EXPECT_TRUE(Redirect::IsRedirectStatus(status));
-  for (const long status : {200, 299, 304, 305, 306, 309, 399})
+  }
+  for (const long status : {200, 299, 304, 305, 306, 309, 399}) {
+    SCOPED_TRACE(status);
     EXPECT_FALSE(Redirect::IsRedirectStatus(status));
-  for (const long status : {300, 301, 302, 303}) EXPECT_TRUE(Redirect::TurnsIntoGet(status));
-  for (const long status : {307, 308}) EXPECT_FALSE(Redirect::TurnsIntoGet(status));
+  }
+  for (const long status : {300, 301, 302, 303}) {
+    SCOPED_TRACE(status);
+    EXPECT_TRUE(Redirect::TurnsIntoGet(status));
+  }
+  for (const long status : {307, 308}) {
+    SCOPED_TRACE(status);
+    EXPECT_FALSE(Redirect::TurnsIntoGet(status));
+  }
   EXPECT_TRUE(Redirect::MayFollow("http", "http"));
   EXPECT_TRUE(Redirect::MayFollow("http", "https"));
   EXPECT_TRUE(Redirect::MayFollow("https", "https"));
@@ -350,37 +362,52 @@ TEST_F(HttpClientTest, RequestsAreFormedFromTheNormalisedAddress) {
 
 TEST_F(HttpClientTest, TimeOutCoversTheWholeExchange) {
   // Each hop takes a little over half the limit: the first answer arrives in time unless the
-  // machine adds nearly two seconds of its own (a loaded machine running the client under
-  // wine has taken one), and the second cannot.
-  const HttpClient hurried(HttpClientLimits{.timeout = 4s});
-  StandInAnswer slow = StandInAnswer::Json("{}");
-  slow.delay = 20s;
+  // machine adds more than three seconds of its own, and the second cannot.
+  const HttpClient hurried(HttpClientLimits{.timeout = 8s});
   StandInAnswer hop = Redirect(307, "/next");
-  hop.delay = 2200ms;
-  // A single slow answer, and hops each within the limit but not together.
-  const std::vector<std::vector<StandInAnswer>> scripts = {{slow}, {hop, hop, hop}};
-  for (const auto& script : scripts) {
-    SCOPED_TRACE(script.size());
-    server_.Script(script);
-    try {
-      hurried.Post(server_.Url("/a"), SmallForm());
-      ADD_FAILURE() << "no time-out";
-    } catch (const TimeoutFailure& failure) {
-      EXPECT_NE(failure.Text().find("within 4 seconds"), std::string::npos) << failure.Text();
-    }
-  }
-  EXPECT_EQ(server_.RequestCount(), 3u);
-  // The text names fractions of a second too.
-  server_.Script({slow});
+  hop.delay = 4500ms;
+  server_.Script({hop, hop, hop});
   try {
-    HttpClient(HttpClientLimits{.timeout = 400ms}).Post(server_.Url("/a"), SmallForm());
+    hurried.Post(server_.Url("/a"), SmallForm());
     ADD_FAILURE() << "no time-out";
   } catch (const TimeoutFailure& failure) {
-    EXPECT_NE(failure.Text().find("within 0.4 seconds"), std::string::npos) << failure.Text();
+    EXPECT_EQ(failure.Text(),
+              "No complete answer from " + server_.Url("/next") + " within 8 seconds");
+  }
+  EXPECT_EQ(server_.RequestCount(), 2u);
+}
+
+TEST(HttpClientTimeout, EachHopGetsTheTimeLeft) {
+  const std::chrono::steady_clock::time_point now{1000s};
+  using std::chrono::microseconds;
+  const std::pair<std::chrono::steady_clock::duration, std::optional<std::chrono::milliseconds>>
+      cases[] = {
+          {100s, 100'000ms},
+          {microseconds(1'999), 1ms},
+          {1ms, 1ms},
+          // libcurl would read a time-out of 0 as none at all.
+          {microseconds(999), std::nullopt},
+          {0s, std::nullopt},
+          {-5s, std::nullopt},
+      };
+  for (const auto& [left, expected] : cases) {
+    SCOPED_TRACE(std::chrono::duration_cast<microseconds>(left).count());
+    EXPECT_EQ(TimeLeft(now + left, now), expected);
   }
 }
 
-TEST_F(HttpClientTest, DefaultTimeOutIsOneHundredSeconds) {
+TEST(HttpClientTimeout, TextNamesTheLimitInSeconds) {
+  const std::pair<std::chrono::milliseconds, std::string> cases[] = {
+      {100s, "100"}, {400ms, "0.4"}, {1250ms, "1.25"}, {4001ms, "4.001"}, {60'010ms, "60.01"},
+  };
+  for (const auto& [limit, seconds] : cases) {
+    SCOPED_TRACE(seconds);
+    EXPECT_EQ(TimeoutText("http://example.com/REST", limit),
+              "No complete answer from http://example.com/REST within " + seconds + " seconds");
+  }
+}
+
+TEST(HttpClientLimits, DefaultTimeOutIsOneHundredSeconds) {
   EXPECT_EQ(HttpClientLimits{}.timeout, 100s);
 }
 
@@ -815,13 +842,30 @@ TEST_F(HttpClientTest, TheProxysAnswerToConnectIsNotTheAnswer) {
 
 bool CurlIsMapped() { return Testing::LibraryIsLoaded("libcurl"); }
 
-TEST_F(HttpClientTest, LibcurlIsLoadedByTheFirstRequest) {
-  if (CurlIsMapped()) GTEST_SKIP() << "an earlier test of this process loaded libcurl";
+// 0 when libcurl is loaded by the first request and not before; otherwise says why on
+// standard error.
+int LoadCurlByAFirstRequest() {
+  ScopedEnvironment environment;
+  StandIn server;
   const RequestBody body = SmallForm();
   const HttpClient client;
-  EXPECT_FALSE(CurlIsMapped());
-  client.Post(server_.Url("/a"), body);
-  EXPECT_TRUE(CurlIsMapped());
+  if (CurlIsMapped()) {
+    std::fputs("libcurl was loaded before the first request\n", stderr);
+    return 2;
+  }
+  client.Post(server.Url("/a"), body);
+  if (!CurlIsMapped()) {
+    std::fputs("libcurl is not loaded after the first request\n", stderr);
+    return 3;
+  }
+  return 0;
+}
+
+// In a process of its own, started anew from the test program (not forked from this one,
+// where an earlier test may have loaded libcurl).
+TEST(HttpClientLoading, LibcurlIsLoadedByTheFirstRequest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(LoadCurlByAFirstRequest()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
