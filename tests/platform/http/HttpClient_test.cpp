@@ -39,12 +39,7 @@ StandInAnswer Redirect(int status, std::string location,
   return answer;
 }
 
-// These bytes in place of an answer, then the connection closed.
-StandInAnswer Raw(std::string bytes) {
-  StandInAnswer answer;
-  answer.raw = std::move(bytes);
-  return answer;
-}
+StandInAnswer Raw(std::string bytes) { return StandInAnswer::Raw(std::move(bytes)); }
 
 RequestBody SmallForm() { return MakeFormBody({{"Username", "u"}, {"Password", "secret"}}); }
 
@@ -729,37 +724,34 @@ TEST(HttpClientHead, AHeadCutShortIsABrokenConnection) {
   ExpectOutcomes(HttpClient(), cases);
 }
 
-// A chunked body of "{}" followed by these trailer lines.
-std::string ChunkedHead(const std::string& status, const std::string& headers) {
-  return "HTTP/1.1 " + status + "\r\n" + headers + "Transfer-Encoding: chunked\r\n\r\n";
-}
-std::string ChunkedBody(const std::string& trailers) {
-  return "2\r\n{}\r\n0\r\n" + trailers + "\r\n";
+// An answer with this status and these header lines whose body "{}" is chunked and followed
+// by these trailer lines.
+std::string Chunked(const std::string& status, const std::string& headers,
+                    const std::string& trailers) {
+  return Testing::ChunkedAnswer("HTTP/1.1 " + status + "\r\n" + headers, "{}", trailers);
 }
 
 TEST(HttpClientHead, TrailersChangeNothing) {
   const std::string json = "Content-Type: application/json\r\n";
   const std::vector<RawCase> cases = {
       {"charset",
-       {Raw(ChunkedHead("200 OK", json) +
-            ChunkedBody("Content-Type: text/plain; charset=utf-16\r\n"))},
+       {Raw(Chunked("200 OK", json, "Content-Type: text/plain; charset=utf-16\r\n"))},
        Answers(200, "OK", "application/json")},
       {"Location",
-       {Raw(ChunkedHead("307 Temporary Redirect", "Location: /right\r\n") +
-            ChunkedBody("Location: /fromtrailer\r\n")),
+       {Raw(Chunked("307 Temporary Redirect", "Location: /right\r\n",
+                    "Location: /fromtrailer\r\n")),
         StandInAnswer::Json("{}")},
        Answers(200, "OK", "application/json; charset=utf-8"),
        {"/a", "/right"}},
       {"reason phrase",
-       {Raw(ChunkedHead("200 Fine", json) + ChunkedBody("HTTP/1.1 x: y\r\n"))},
+       {Raw(Chunked("200 Fine", json, "HTTP/1.1 x: y\r\n"))},
        Answers(200, "Fine", "application/json")},
       {"lengths",
-       {Raw(ChunkedHead("200 OK", json) +
-            ChunkedBody("Content-Length: 1\r\nContent-Length: 2\r\n"))},
+       {Raw(Chunked("200 OK", json, "Content-Length: 1\r\nContent-Length: 2\r\n"))},
        Answers(200, "OK", "application/json")},
       {"header budget",
-       {Raw(ChunkedHead("200 OK", json + Filler("X-Head", 64'000)) +
-            ChunkedBody(Filler("X-One", 1'000) + Filler("X-Two", 1'000)))},
+       {Raw(Chunked("200 OK", json + Filler("X-Head", 64'000),
+                    Filler("X-One", 1'000) + Filler("X-Two", 1'000)))},
        Answers(200, "OK", "application/json")},
   };
   ExpectOutcomes(HttpClient(), cases);
