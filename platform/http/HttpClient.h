@@ -15,9 +15,10 @@ struct HttpClientLimits {
   // For the whole exchange, from the start of sending to the last byte of the last answer,
   // redirects included.
   std::chrono::milliseconds timeout = std::chrono::seconds(100);
-  // For the status line and header lines of one answer.
+  // For the heads of one hop together: every status line, header line and empty line of the
+  // answer and of the interim answers before it (not the trailers after a chunked body).
   size_t maxHeaderBytes = 64 * 1024;
-  // For the body of one answer.
+  // For the body of one answer; a declared length over it is refused before the body is read.
   uint64_t maxBodyBytes = 2'147'483'647;
 };
 
