@@ -32,31 +32,40 @@ std::string ReasonPhrase(std::string_view statusLine) {
   return std::string(statusLine.substr(second + 1));
 }
 
-// Whether a line is a status line, as libcurl reads one (its prefix in any case).
-bool IsStatusLine(std::string_view line) {
-  return line.size() >= 5 && Text::EqualsIgnoringAsciiCase(line.substr(0, 5), "HTTP/");
-}
-
 // Whether a status line is one of HTTP/1.0 or HTTP/1.1 (the version is case-sensitive).
 bool IsHttp1StatusLine(std::string_view line) {
   return line.starts_with("HTTP/1.0 ") || line.starts_with("HTTP/1.1 ");
 }
 
-std::string TimeoutText(const Address& address, std::chrono::milliseconds limit) {
-  const long long ms = limit.count();
-  std::string text = std::to_string(ms / 1000);
-  if (ms % 1000 != 0) {
-    std::array<char, 8> fraction{};
-    std::snprintf(fraction.data(), fraction.size(), ".%03lld", ms % 1000);
-    std::string digits(fraction.data());
-    while (digits.back() == '0') digits.pop_back();
-    text += digits;
+// Whether an HTTP/1.x status line is that of an interim answer, which another answer follows
+// on the same connection: 1xx except 101, after which libcurl reads the rest as the body.
+bool IsInterimStatusLine(std::string_view line) {
+  const std::string_view code = line.substr(9, 3);
+  return code.size() == 3 && code[0] == '1' && code != "101";
+}
+
+// Whether a line is the empty line that ends a head (libcurl also takes a bare CR or LF).
+bool IsEmptyLine(std::string_view line) {
+  return line.find_first_not_of("\r\n") == std::string_view::npos;
+}
+
+// The value of a Content-Length header as a number of bytes; nullopt when it is not digits
+// alone or does not fit.
+std::optional<uint64_t> DeclaredLength(std::string_view value) {
+  if (value.empty() || value.size() > 19) return std::nullopt;
+  uint64_t length = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    length = length * 10 + static_cast<uint64_t>(c - '0');
   }
-  return "No complete answer from " + ShowAddress(address) + " within " + text + " seconds";
+  return length;
 }
 
 // Why a callback stopped the transfer.
 enum class Stop { None, HeaderLimit, BodyLimit, OutOfMemory, NotHttp1, LengthsDiffer };
+
+// Where the header callback stands in the heads of one hop.
+enum class Head { AwaitingStatusLine, InHead, Ended };
 
 // What the callbacks of one exchange share: the body being sent and the answer being
 // received.
@@ -71,17 +80,29 @@ struct Exchange {
   std::string location;
   // The first Content-Length value of the answer; every later one must be the same.
   std::optional<std::string> contentLength;
+  bool transferEncoded = false;
+  bool interim = false;
   std::string answerBody;
+  // Counts every line of every head of one hop, interim answers included.
   size_t headerBytes = 0;
+  Head head = Head::AwaitingStatusLine;
   Stop stop = Stop::None;
+
+  void StartHop() {
+    StartAnswer();
+    headerBytes = 0;
+    head = Head::AwaitingStatusLine;
+    stop = Stop::None;
+  }
 
   void StartAnswer() {
     reasonPhrase.clear();
     contentType.clear();
     location.clear();
     contentLength.reset();
+    transferEncoded = false;
+    interim = false;
     answerBody.clear();
-    headerBytes = 0;
   }
 
   // Records one Content-Length header, whose value may be a list; false when a value
@@ -96,47 +117,62 @@ struct Exchange {
       value.remove_prefix(comma + 1);
     }
   }
+
+  // Makes room once for a body whose length the head declares (libcurl has refused one over
+  // the limit already), so that the buffer never grows past it by doubling. A transfer
+  // coding frames the body instead, and libcurl then ignores the length.
+  void ReserveDeclaredBody() {
+    if (transferEncoded || !contentLength) return;
+    const std::optional<uint64_t> length = DeclaredLength(*contentLength);
+    if (length && *length <= limits.maxBodyBytes) answerBody.reserve(static_cast<size_t>(*length));
+  }
+
+  // Takes one line of a head. A status line stands only first in a hop or after the empty
+  // line of an interim answer; every other line of a head is a header line, whatever it
+  // starts with. Lines after the last head (the trailers of a chunked body) change nothing.
+  Stop TakeHeadLine(std::string_view line) {
+    if (head == Head::Ended) return Stop::None;
+    if (head == Head::AwaitingStatusLine && !IsHttp1StatusLine(line)) return Stop::NotHttp1;
+    headerBytes += line.size();
+    if (headerBytes > limits.maxHeaderBytes) return Stop::HeaderLimit;
+    if (head == Head::AwaitingStatusLine) {
+      StartAnswer();
+      reasonPhrase = ReasonPhrase(line);
+      interim = IsInterimStatusLine(line);
+      head = Head::InHead;
+      return Stop::None;
+    }
+    if (IsEmptyLine(line)) {
+      head = interim ? Head::AwaitingStatusLine : Head::Ended;
+      if (head == Head::Ended) ReserveDeclaredBody();
+      return Stop::None;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return Stop::None;
+    const std::string_view name = line.substr(0, colon);
+    const std::string_view value = Text::Trim(line.substr(colon + 1));
+    if (Text::EqualsIgnoringAsciiCase(name, "Content-Type")) {
+      contentType = value;
+    } else if (Text::EqualsIgnoringAsciiCase(name, "Location")) {
+      location = value;
+    } else if (Text::EqualsIgnoringAsciiCase(name, "Transfer-Encoding")) {
+      transferEncoded = true;
+    } else if (Text::EqualsIgnoringAsciiCase(name, "Content-Length") && !AddContentLength(value)) {
+      return Stop::LengthsDiffer;
+    }
+    return Stop::None;
+  }
 };
 
-// Each line of an answer's head, status line included; every status line (an interim 100
-// answer, a proxy's answer to CONNECT, the real answer) starts the answer anew.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
   const size_t length = size * count;
-  const std::string_view line(data, length);
   try {
-    if (IsStatusLine(line)) {
-      if (!IsHttp1StatusLine(line)) {
-        exchange.stop = Stop::NotHttp1;
-        return 0;
-      }
-      exchange.StartAnswer();
-      exchange.reasonPhrase = ReasonPhrase(line);
-    }
-    exchange.headerBytes += length;
-    if (exchange.headerBytes > exchange.limits.maxHeaderBytes) {
-      exchange.stop = Stop::HeaderLimit;
-      return 0;
-    }
-    const size_t colon = line.find(':');
-    if (colon != std::string_view::npos) {
-      const std::string_view name = line.substr(0, colon);
-      const std::string_view value = Text::Trim(line.substr(colon + 1));
-      if (Text::EqualsIgnoringAsciiCase(name, "Content-Type")) {
-        exchange.contentType = value;
-      } else if (Text::EqualsIgnoringAsciiCase(name, "Location")) {
-        exchange.location = value;
-      } else if (Text::EqualsIgnoringAsciiCase(name, "Content-Length") &&
-                 !exchange.AddContentLength(value)) {
-        exchange.stop = Stop::LengthsDiffer;
-        return 0;
-      }
-    }
+    exchange.stop = exchange.TakeHeadLine(std::string_view(data, length));
   } catch (const std::bad_alloc&) {
     exchange.stop = Stop::OutOfMemory;
-    return 0;
   }
-  return length;
+  return exchange.stop == Stop::None ? length : 0;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -182,7 +218,13 @@ size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
 [[noreturn]] void RaiseFailure(CURLcode result, const Transfer& transfer, const Exchange& exchange,
                                const Address& address, bool direct) {
   const std::string shown = ShowAddress(address);
-  switch (exchange.stop) {
+  Stop stop = exchange.stop;
+  // libcurl's own refusals of the same answers as ours: a declared length over the limit
+  // (before any of the body is read), and a status line of another version (when libcurl
+  // is built without HTTP/2, before the header callback sees it).
+  if (stop == Stop::None && result == CURLE_FILESIZE_EXCEEDED) stop = Stop::BodyLimit;
+  if (stop == Stop::None && result == CURLE_UNSUPPORTED_PROTOCOL) stop = Stop::NotHttp1;
+  switch (stop) {
     case Stop::HeaderLimit:
       throw HttpClientFailure("The answer from " + shown + " has header lines over " +
                               std::to_string(exchange.limits.maxHeaderBytes) + " bytes");
@@ -201,7 +243,7 @@ size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
       break;
   }
   if (result == CURLE_OPERATION_TIMEDOUT) {
-    throw TimeoutFailure(TimeoutText(address, exchange.limits.timeout));
+    throw TimeoutFailure(TimeoutText(shown, exchange.limits.timeout));
   }
   std::string text = "The request to " + shown + " failed: " + std::string(CurlCodeText(result));
   if (direct && !transfer.ErrorDetail().empty()) {
@@ -222,6 +264,26 @@ size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
 }
 
 }  // namespace
+
+std::optional<std::chrono::milliseconds> TimeLeft(std::chrono::steady_clock::time_point deadline,
+                                                  std::chrono::steady_clock::time_point now) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+  if (left.count() <= 0) return std::nullopt;
+  return left;
+}
+
+std::string TimeoutText(std::string_view shownAddress, std::chrono::milliseconds limit) {
+  const long long ms = limit.count();
+  std::string text = std::to_string(ms / 1000);
+  if (ms % 1000 != 0) {
+    std::array<char, 8> fraction{};
+    std::snprintf(fraction.data(), fraction.size(), ".%03lld", ms % 1000);
+    std::string digits(fraction.data());
+    while (digits.back() == '0') digits.pop_back();
+    text += digits;
+  }
+  return "No complete answer from " + std::string(shownAddress) + " within " + text + " seconds";
+}
 
 void HttpResponse::EnsureSuccessStatusCode() const {
   if (IsSuccessStatusCode()) return;
@@ -256,6 +318,10 @@ HttpResponse HttpClient::Post(std::string_view address, const RequestBody& body)
   // anew by the loop below, and libcurl, unable to rewind it, could not send it again.
   transfer.Set(CURLOPT_FRESH_CONNECT, 1L);
   transfer.Set(CURLOPT_FORBID_REUSE, 1L);
+  // The proxy's answer to CONNECT opens the tunnel and is not the service's answer.
+  transfer.Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  // A declared length over the limit is refused before any of the body is read.
+  transfer.Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBodyBytes));
   transfer.Set(CURLOPT_HEADERFUNCTION, &OnHeader);
   transfer.Set(CURLOPT_HEADERDATA, static_cast<void*>(&exchange));
   transfer.Set(CURLOPT_WRITEFUNCTION, &OnBody);
@@ -292,16 +358,22 @@ HttpResponse HttpClient::Post(std::string_view address, const RequestBody& body)
       transfer.Set(CURLOPT_HTTPGET, 1L);
       transfer.Set(CURLOPT_HTTPHEADER, getHeaders);
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) throw TimeoutFailure(TimeoutText(current, limits_.timeout));
-    transfer.Set(CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    const std::optional<std::chrono::milliseconds> left =
+        TimeLeft(deadline, std::chrono::steady_clock::now());
+    if (!left) throw TimeoutFailure(TimeoutText(ShowAddress(current), limits_.timeout));
+    transfer.Set(CURLOPT_TIMEOUT_MS, static_cast<long>(left->count()));
 
-    exchange.StartAnswer();
-    exchange.stop = Stop::None;
+    exchange.StartHop();
     const CURLcode result = transfer.Perform();
     if (result != CURLE_OK) {
       RaiseFailure(result, transfer, exchange, current, proxy.proxy.empty());
+    }
+    // libcurl ends well when the connection closes within a head, once a status line and
+    // some headers have come: such an answer is broken, whatever it says.
+    if (exchange.head != Head::Ended) {
+      throw ConnectionFailure("The request to " + ShowAddress(current) +
+                              " failed: the connection closed before the head of the answer "
+                              "had ended");
     }
     const long status = transfer.StatusCode();
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,21 @@ struct HttpClientLimits {
   // For the whole exchange, from the start of sending to the last byte of the last answer,
   // redirects included.
   std::chrono::milliseconds timeout = std::chrono::seconds(100);
-  // For the status line and header lines of one answer.
+  // For the heads of one hop together: every status line, header line and empty line of the
+  // answer and of the interim answers before it (not the trailers after a chunked body).
   size_t maxHeaderBytes = 64 * 1024;
-  // For the body of one answer.
+  // For the body of one answer; a declared length over it is refused before the body is read.
   uint64_t maxBodyBytes = 2'147'483'647;
 };
+
+// The time-out for the next hop of an exchange that must end by `deadline`: the whole
+// milliseconds left; nullopt when less than one is left (libcurl reads 0 as no time-out).
+std::optional<std::chrono::milliseconds> TimeLeft(std::chrono::steady_clock::time_point deadline,
+                                                  std::chrono::steady_clock::time_point now);
+
+// The text of the time-out failure of an exchange with `shownAddress` under `limit`, which it
+// names in seconds (with the fraction it has, to the millisecond).
+std::string TimeoutText(std::string_view shownAddress, std::chrono::milliseconds limit);
 
 // The final answer of an exchange, held whole in memory.
 struct HttpResponse {

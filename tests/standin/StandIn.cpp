@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -218,6 +219,24 @@ StandInAnswer StandInAnswer::ServerError(std::string body) {
   answer.status = 500;
   answer.reason = "Internal Server Error";
   answer.body = std::move(body);
+  return answer;
+}
+
+std::string ChunkedAnswer(std::string_view head, std::string_view body, std::string_view trailers) {
+  std::string bytes(head);
+  bytes += "Transfer-Encoding: chunked\r\n\r\n";
+  if (!body.empty()) {
+    char size[20];
+    std::snprintf(size, sizeof size, "%lx\r\n", static_cast<unsigned long>(body.size()));
+    bytes.append(size).append(body).append("\r\n");
+  }
+  bytes.append("0\r\n").append(trailers).append("\r\n");
+  return bytes;
+}
+
+StandInAnswer StandInAnswer::Raw(std::string bytes) {
+  StandInAnswer answer;
+  answer.raw = std::move(bytes);
   return answer;
 }
 

@@ -48,6 +48,8 @@ struct StandInAnswer {
   static StandInAnswer Json(std::string body);
   // A 500 "Internal Server Error" answer with `body` and no content type.
   static StandInAnswer ServerError(std::string body);
+  // `bytes` in place of an answer, then the connection closed.
+  static StandInAnswer Raw(std::string bytes);
 };
 
 // A real HTTP/1.1 server on 127.0.0.1 with an ephemeral port, run by a thread of its own,
@@ -115,5 +117,10 @@ uint16_t ClosedLoopbackPort();
 
 // The raw bytes of an answer as the stand-in writes it.
 std::string FormatAnswer(const StandInAnswer& answer);
+
+// The raw bytes of an answer made of `head` (its status line and header lines, each ended by
+// CR LF) and Transfer-Encoding: chunked, whose `body` follows in one chunk and then the last
+// chunk with the trailer lines `trailers`.
+std::string ChunkedAnswer(std::string_view head, std::string_view body, std::string_view trailers);
 
 }  // namespace TovraneConnector::Testing

@@ -86,11 +86,7 @@ inline StandInAnswer RepeatAt(int status, std::string location) {
 }
 
 // The connection closed as soon as the request has arrived, with no answer at all.
-inline StandInAnswer ClosedWithoutAnswer() {
-  StandInAnswer answer;
-  answer.raw = "";
-  return answer;
-}
+inline StandInAnswer ClosedWithoutAnswer() { return StandInAnswer::Raw(""); }
 
 // The run wrote nothing to standard error and ended with `exitCode`.
 inline void ExpectEnded(const RunResult& result, int exitCode) {

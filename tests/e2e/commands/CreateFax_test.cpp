@@ -130,6 +130,25 @@ TEST_F(CreateFaxTest, ServiceFailuresReplaceTheWholeAnswer) {
        {RepeatAt(307, "/REST/Fax_SendFax/json2"), ClosedWithoutAnswer()},
        Containing({"closed without an answer"}),
        {"1001", "1001"}},
+      // A redirect whose head never ended is not followed: the fax goes out once.
+      {"the head of a redirect cut short",
+       "three.json",
+       {StandInAnswer::Raw(
+           "HTTP/1.1 307 Temporary Redirect\r\nLocation: /REST/Fax_SendFax/json2\r\n")},
+       Containing({"closed before the head of the answer had ended"}),
+       {"1001"}},
+      {"a status-like line inside the head",
+       "one.json",
+       {StandInAnswer::Raw(
+           "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nHTTP/1.1 x: y\r\nContent-Length: " +
+           std::to_string(Accepted("a").size()) + "\r\n\r\n" + Accepted("a"))},
+       Containing({"two Content-Length values that differ"}),
+       {"1001"}},
+      {"a declared body over the limit",
+       "one.json",
+       {StandInAnswer::Raw("HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\n\r\n")},
+       Containing({"has a body over 2147483647 bytes"}),
+       {"1001"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -69,6 +69,9 @@ TEST_F(InfoListTest, PingAnswers) {
   for (const char c : std::string(R"({"Status":true,"StatusCode":0,"Message":"OK"})")) {
     utf16.body += {c, '\0'};  // little-endian, without a byte-order mark
   }
+  const std::string accepted = R"({"Status":true,"StatusCode":0,"Message":"OK"})";
+  const std::string json = "Content-Type: application/json\r\n";
+  const std::string cut = "closed before the head of the answer had ended";
   struct Case {
     const char* name;
     std::vector<StandInAnswer> answers;      // one request each
@@ -97,6 +100,25 @@ TEST_F(InfoListTest, PingAnswers) {
       {"closed after the repeated POST",
        {RepeatAt(308, path), ClosedWithoutAnswer()},
        Containing({"closed without an answer"})},
+      {"a trailer names another charset",
+       {StandInAnswer::Raw(ChunkedAnswer("HTTP/1.1 200 OK\r\n" + json, accepted,
+                                         "Content-Type: application/json; charset=utf-16\r\n"))},
+       {}},
+      {"a status-like line inside the head",
+       {StandInAnswer::Raw("HTTP/1.1 200 OK\r\nContent-Length: 1\r\nHTTP/1.1 x: y\r\n" + json +
+                           "Content-Length: " + std::to_string(accepted.size()) + "\r\n\r\n" +
+                           accepted)},
+       Containing({"two Content-Length values that differ"})},
+      {"the head cut short", {StandInAnswer::Raw("HTTP/1.1 200 OK\r\n" + json)}, Containing({cut})},
+      {"the head of a redirect cut short",
+       {StandInAnswer::Raw("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + path + "\r\n")},
+       Containing({cut})},
+      {"a declared body over the limit",
+       {StandInAnswer::Raw("HTTP/1.1 200 OK\r\n" + json + "Content-Length: 2147483648\r\n\r\n")},
+       Containing({"has a body over 2147483647 bytes"})},
+      {"HTTP/2",
+       {StandInAnswer::Raw("HTTP/2 200\r\n" + json + "Content-Length: 2\r\n\r\n{}")},
+       Whole("The answer from " + service_.Url(path) + " is not an HTTP/1.0 or HTTP/1.1 answer")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -25,6 +27,7 @@ using Testing::ScopedEnvironment;
 using Testing::StandIn;
 using Testing::StandInAnswer;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 StandInAnswer Redirect(int status, std::string location,
                        std::vector<std::pair<std::string, std::string>> extra = {}) {
@@ -36,12 +39,7 @@ StandInAnswer Redirect(int status, std::string location,
   return answer;
 }
 
-// These bytes in place of an answer, then the connection closed.
-StandInAnswer Raw(std::string bytes) {
-  StandInAnswer answer;
-  answer.raw = std::move(bytes);
-  return answer;
-}
+StandInAnswer Raw(std::string bytes) { return StandInAnswer::Raw(std::move(bytes)); }
 
 RequestBody SmallForm() { return MakeFormBody({{"Username", "u"}, {"Password", "secret"}}); }
 
@@ -239,12 +237,22 @@ TEST_F(HttpClientTest, UnfollowedRedirectsAreTheAnswer) {
 }
 
 TEST(Redirect, RulesOfStatusAndScheme) {
-  for (const long status : {300, 301, 302, 303, 307, 308})
+  for (const long status : {300, 301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
     EXPECT_TRUE(Redirect::IsRedirectStatus(status));
-  for (const long status : {200, 299, 304, 305, 306, 309, 399})
+  }
+  for (const long status : {200, 299, 304, 305, 306, 309, 399}) {
+    SCOPED_TRACE(status);
     EXPECT_FALSE(Redirect::IsRedirectStatus(status));
-  for (const long status : {300, 301, 302, 303}) EXPECT_TRUE(Redirect::TurnsIntoGet(status));
-  for (const long status : {307, 308}) EXPECT_FALSE(Redirect::TurnsIntoGet(status));
+  }
+  for (const long status : {300, 301, 302, 303}) {
+    SCOPED_TRACE(status);
+    EXPECT_TRUE(Redirect::TurnsIntoGet(status));
+  }
+  for (const long status : {307, 308}) {
+    SCOPED_TRACE(status);
+    EXPECT_FALSE(Redirect::TurnsIntoGet(status));
+  }
   EXPECT_TRUE(Redirect::MayFollow("http", "http"));
   EXPECT_TRUE(Redirect::MayFollow("http", "https"));
   EXPECT_TRUE(Redirect::MayFollow("https", "https"));
@@ -349,37 +357,52 @@ TEST_F(HttpClientTest, RequestsAreFormedFromTheNormalisedAddress) {
 
 TEST_F(HttpClientTest, TimeOutCoversTheWholeExchange) {
   // Each hop takes a little over half the limit: the first answer arrives in time unless the
-  // machine adds nearly two seconds of its own (a loaded machine running the client under
-  // wine has taken one), and the second cannot.
-  const HttpClient hurried(HttpClientLimits{.timeout = 4s});
-  StandInAnswer slow = StandInAnswer::Json("{}");
-  slow.delay = 20s;
+  // machine adds more than three seconds of its own, and the second cannot.
+  const HttpClient hurried(HttpClientLimits{.timeout = 8s});
   StandInAnswer hop = Redirect(307, "/next");
-  hop.delay = 2200ms;
-  // A single slow answer, and hops each within the limit but not together.
-  const std::vector<std::vector<StandInAnswer>> scripts = {{slow}, {hop, hop, hop}};
-  for (const auto& script : scripts) {
-    SCOPED_TRACE(script.size());
-    server_.Script(script);
-    try {
-      hurried.Post(server_.Url("/a"), SmallForm());
-      ADD_FAILURE() << "no time-out";
-    } catch (const TimeoutFailure& failure) {
-      EXPECT_NE(failure.Text().find("within 4 seconds"), std::string::npos) << failure.Text();
-    }
-  }
-  EXPECT_EQ(server_.RequestCount(), 3u);
-  // The text names fractions of a second too.
-  server_.Script({slow});
+  hop.delay = 4500ms;
+  server_.Script({hop, hop, hop});
   try {
-    HttpClient(HttpClientLimits{.timeout = 400ms}).Post(server_.Url("/a"), SmallForm());
+    hurried.Post(server_.Url("/a"), SmallForm());
     ADD_FAILURE() << "no time-out";
   } catch (const TimeoutFailure& failure) {
-    EXPECT_NE(failure.Text().find("within 0.4 seconds"), std::string::npos) << failure.Text();
+    EXPECT_EQ(failure.Text(),
+              "No complete answer from " + server_.Url("/next") + " within 8 seconds");
+  }
+  EXPECT_EQ(server_.RequestCount(), 2u);
+}
+
+TEST(HttpClientTimeout, EachHopGetsTheTimeLeft) {
+  const std::chrono::steady_clock::time_point now{1000s};
+  using std::chrono::microseconds;
+  const std::pair<std::chrono::steady_clock::duration, std::optional<std::chrono::milliseconds>>
+      cases[] = {
+          {100s, 100'000ms},
+          {microseconds(1'999), 1ms},
+          {1ms, 1ms},
+          // libcurl would read a time-out of 0 as none at all.
+          {microseconds(999), std::nullopt},
+          {0s, std::nullopt},
+          {-5s, std::nullopt},
+      };
+  for (const auto& [left, expected] : cases) {
+    SCOPED_TRACE(std::chrono::duration_cast<microseconds>(left).count());
+    EXPECT_EQ(TimeLeft(now + left, now), expected);
   }
 }
 
-TEST_F(HttpClientTest, DefaultTimeOutIsOneHundredSeconds) {
+TEST(HttpClientTimeout, TextNamesTheLimitInSeconds) {
+  const std::pair<std::chrono::milliseconds, std::string> cases[] = {
+      {100s, "100"}, {400ms, "0.4"}, {1250ms, "1.25"}, {4001ms, "4.001"}, {60'010ms, "60.01"},
+  };
+  for (const auto& [limit, seconds] : cases) {
+    SCOPED_TRACE(seconds);
+    EXPECT_EQ(TimeoutText("http://example.com/REST", limit),
+              "No complete answer from http://example.com/REST within " + seconds + " seconds");
+  }
+}
+
+TEST(HttpClientLimits, DefaultTimeOutIsOneHundredSeconds) {
   EXPECT_EQ(HttpClientLimits{}.timeout, 100s);
 }
 
@@ -561,15 +584,280 @@ TEST_F(HttpClientTest, CompressedAnswersArriveAsSent) {
   EXPECT_EQ(client_.Post(server_.Url("/a"), SmallForm()).body, gzip);
 }
 
+// What a raw answer must come to: a response with this status, reason, content type and body
+// text, or a failure of this kind whose text holds `text`.
+struct Outcome {
+  int status = 200;
+  std::string reason = "OK";
+  std::string contentType;
+  std::string bodyText = "{}";
+  const std::type_info* failure = nullptr;
+  std::string text;
+};
+
+Outcome Fails(const std::type_info& kind, std::string text) {
+  Outcome outcome;
+  outcome.failure = &kind;
+  outcome.text = std::move(text);
+  return outcome;
+}
+
+Outcome Answers(int status, std::string reason, std::string contentType = "",
+                std::string bodyText = "{}") {
+  Outcome outcome;
+  outcome.status = status;
+  outcome.reason = std::move(reason);
+  outcome.contentType = std::move(contentType);
+  outcome.bodyText = std::move(bodyText);
+  return outcome;
+}
+
+struct RawCase {
+  const char* what;
+  std::vector<StandInAnswer> script;
+  Outcome outcome;
+  // The targets of the requests the exchange sent, in order.
+  std::vector<std::string> targets = {"/a"};
+};
+
+// Posts to /a of a fresh stand-in scripted with the case's answers and checks the outcome.
+void ExpectOutcomes(const HttpClient& client, const std::vector<RawCase>& cases) {
+  for (const RawCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandIn server;
+    server.Script(c.script);
+    try {
+      const HttpResponse response = client.Post(server.Url("/a"), SmallForm());
+      if (c.outcome.failure != nullptr) {
+        ADD_FAILURE() << "no failure: status " << response.statusCode << " ("
+                      << response.reasonPhrase << ")";
+      } else {
+        EXPECT_EQ(response.statusCode, c.outcome.status);
+        EXPECT_EQ(response.reasonPhrase, c.outcome.reason);
+        EXPECT_EQ(response.contentType, c.outcome.contentType);
+        EXPECT_EQ(response.ReadAsText(), c.outcome.bodyText);
+      }
+    } catch (const Failure& failure) {
+      if (c.outcome.failure == nullptr) {
+        ADD_FAILURE() << typeid(failure).name() << ": " << failure.Text();
+      } else {
+        EXPECT_EQ(typeid(failure), *c.outcome.failure) << failure.Text();
+        EXPECT_NE(failure.Text().find(c.outcome.text), std::string::npos) << failure.Text();
+      }
+    }
+    std::vector<std::string> targets;
+    for (const RecordedRequest& request : server.Requests()) targets.push_back(request.target);
+    EXPECT_EQ(targets, c.targets);
+  }
+}
+
+std::string Filler(const char* name, size_t bytes) {
+  return std::string(name) + ": " + std::string(bytes, 'f') + "\r\n";
+}
+
+const char kTwoLengths[] = "two Content-Length values that differ";
+const char kHeaderLimit[] = "has header lines over 65536 bytes";
+
+TEST(HttpClientHead, StatusLinesOnlyStartAnAnswer) {
+  const std::string filler = Filler("X-One", 30'000) + Filler("X-Two", 30'000);
+  const std::vector<RawCase> cases = {
+      {"a status-like line inside the head is a header",
+       {Raw("HTTP/1.1 200 OK\r\nContent-Length: 3\r\nHTTP/1.1 x: y\r\nContent-Length: 69\r\n\r\n" +
+            std::string(69, ' '))},
+       Fails(typeid(ConnectionFailure), kTwoLengths)},
+      {"the reason phrase stays",
+       {Raw("HTTP/1.1 500 Bad Thing\r\nHTTP/1.1 x: y\r\nContent-Length: 2\r\n\r\n{}")},
+       Answers(500, "Bad Thing")},
+      {"the content type stays",
+       {Raw("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-16le\r\nHTTP/1.1 x: "
+            "y\r\nContent-Length: 4\r\n\r\n{\0}\0"s)},
+       Answers(200, "OK", "text/plain; charset=utf-16le")},
+      {"an earlier Location stays",
+       {Raw("HTTP/1.1 302 Found\r\nLocation: /right\r\nHTTP/1.1 x: y\r\nContent-Length: "
+            "0\r\n\r\n"),
+        Raw("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}")},
+       Answers(200, "OK"),
+       {"/a", "/right"}},
+      {"one budget for a head split by a status-like line",
+       {Raw("HTTP/1.1 200 OK\r\n" + filler + "HTTP/1.1 x: y\r\n" + filler +
+            "Content-Length: 2\r\n\r\n{}")},
+       Fails(typeid(HttpClientFailure), kHeaderLimit)},
+      {"one budget for interim answers and the answer",
+       {Raw("HTTP/1.1 100 Continue\r\n" + Filler("X-A", 40'000) + "\r\nHTTP/1.1 100 Continue\r\n" +
+            Filler("X-B", 40'000) + "\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}")},
+       Fails(typeid(HttpClientFailure), kHeaderLimit)},
+      {"an interim answer's headers are not the answer's",
+       {Raw("HTTP/1.1 103 Early Hints\r\nContent-Type: text/plain; charset=utf-16le\r\nLocation: "
+            "/hint\r\n\r\nHTTP/1.1 302 Found\r\nContent-Length: 2\r\n\r\n{}")},
+       Answers(302, "Found")},
+      {"each hop has a budget of its own",
+       {Redirect(307, "/b", {{"X-One", std::string(40'000, 'f')}}), StandInAnswer::Json("{}")},
+       Answers(200, "OK", "application/json; charset=utf-8"),
+       {"/a", "/b"}},
+  };
+  ExpectOutcomes(HttpClient(), cases);
+}
+
+TEST(HttpClientHead, AHeadCutShortIsABrokenConnection) {
+  const char cut[] = "closed before the head of the answer had ended";
+  const std::vector<RawCase> cases = {
+      {"redirect",
+       {Raw("HTTP/1.1 307 Temporary Redirect\r\nLocation: /again\r\n")},
+       Fails(typeid(ConnectionFailure), cut)},
+      {"success",
+       {Raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n")},
+       Fails(typeid(ConnectionFailure), cut)},
+      {"server error",
+       {Raw("HTTP/1.1 500 Internal Server Error\r\n")},
+       Fails(typeid(ConnectionFailure), cut)},
+      // libcurl reads a bare CR as the empty line, then waits for the body.
+      {"a bare carriage return for the empty line",
+       {Raw("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r")},
+       Fails(typeid(ConnectionFailure), "closed")},
+      {"only an interim answer",
+       {Raw("HTTP/1.1 100 Continue\r\n\r\n")},
+       Fails(typeid(ConnectionFailure), "closed")},
+      {"a whole head and a body up to the close",
+       {Raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n{}")},
+       Answers(200, "OK", "application/json")},
+  };
+  ExpectOutcomes(HttpClient(), cases);
+}
+
+// An answer with this status and these header lines whose body "{}" is chunked and followed
+// by these trailer lines.
+std::string Chunked(const std::string& status, const std::string& headers,
+                    const std::string& trailers) {
+  return Testing::ChunkedAnswer("HTTP/1.1 " + status + "\r\n" + headers, "{}", trailers);
+}
+
+TEST(HttpClientHead, TrailersChangeNothing) {
+  const std::string json = "Content-Type: application/json\r\n";
+  const std::vector<RawCase> cases = {
+      {"charset",
+       {Raw(Chunked("200 OK", json, "Content-Type: text/plain; charset=utf-16\r\n"))},
+       Answers(200, "OK", "application/json")},
+      {"Location",
+       {Raw(Chunked("307 Temporary Redirect", "Location: /right\r\n",
+                    "Location: /fromtrailer\r\n")),
+        StandInAnswer::Json("{}")},
+       Answers(200, "OK", "application/json; charset=utf-8"),
+       {"/a", "/right"}},
+      {"reason phrase",
+       {Raw(Chunked("200 Fine", json, "HTTP/1.1 x: y\r\n"))},
+       Answers(200, "Fine", "application/json")},
+      {"lengths",
+       {Raw(Chunked("200 OK", json, "Content-Length: 1\r\nContent-Length: 2\r\n"))},
+       Answers(200, "OK", "application/json")},
+      {"header budget",
+       {Raw(Chunked("200 OK", json + Filler("X-Head", 64'000),
+                    Filler("X-One", 1'000) + Filler("X-Two", 1'000)))},
+       Answers(200, "OK", "application/json")},
+  };
+  ExpectOutcomes(HttpClient(), cases);
+}
+
+TEST(HttpClientHead, DeclaredBodiesOverTheLimitAreRefusedBeforeTheBody) {
+  const std::vector<RawCase> small = {
+      {"declared over, only a little sent",
+       {Raw("HTTP/1.1 200 OK\r\nContent-Length: 1001\r\n\r\n{}")},
+       Fails(typeid(HttpClientFailure), "has a body over 1000 bytes")},
+      {"declared on a redirect",
+       {Raw("HTTP/1.1 307 Temporary Redirect\r\nLocation: /b\r\nContent-Length: 5000\r\n\r\n")},
+       Fails(typeid(HttpClientFailure), "has a body over 1000 bytes")},
+      {"declared at the limit",
+       {Raw("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n{}" + std::string(998, ' '))},
+       Answers(200, "OK", "", "{}" + std::string(998, ' '))},
+  };
+  ExpectOutcomes(HttpClient(HttpClientLimits{.maxBodyBytes = 1000}), small);
+  const std::vector<RawCase> full = {
+      {"two gigabytes declared, nothing sent",
+       {Raw("HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\n\r\n")},
+       Fails(typeid(HttpClientFailure), "has a body over 2147483647 bytes")},
+      {"more than 64 bits of length",
+       {Raw("HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n{}")},
+       Fails(typeid(HttpClientFailure), "has a body over 2147483647 bytes")},
+  };
+  ExpectOutcomes(HttpClient(), full);
+}
+
+TEST_F(HttpClientTest, DeclaredLengthIsReservedOnce) {
+  const std::string body(3'000'001, 'b');
+  server_.Script({StandInAnswer::Json(body)});
+  const HttpResponse response = client_.Post(server_.Url("/a"), SmallForm());
+  EXPECT_EQ(response.body, body);
+  EXPECT_EQ(response.body.capacity(), body.size());
+}
+
+TEST_F(HttpClientTest, AnswersOfOtherVersionsHaveOneText) {
+  const std::string rest = "\r\nContent-Length: 2\r\n\r\n{}";
+  const std::string answers[] = {
+      "HTTP/2 200" + rest,
+      "HTTP/2.0 200 OK" + rest,
+      "HTTP/1.2 200 OK" + rest,
+      "HTTP/3 200" + rest,
+      "HTTP/1.1 100 Continue\r\n\r\nHTTP/2 200" + rest,
+  };
+  for (const std::string& answer : answers) {
+    SCOPED_TRACE(answer);
+    server_.Script({Raw(answer)});
+    try {
+      client_.Post(server_.Url("/a"), SmallForm());
+      ADD_FAILURE() << "no failure";
+    } catch (const ConnectionFailure& failure) {
+      EXPECT_EQ(failure.Text(),
+                "The answer from " + server_.Url("/a") + " is not an HTTP/1.0 or HTTP/1.1 answer");
+    }
+  }
+}
+
+// libcurl hands the proxy's answer to CONNECT to the header callback unless told not to.
+TEST_F(HttpClientTest, TheProxysAnswerToConnectIsNotTheAnswer) {
+  StandIn proxy;
+  // libcurl holds a line of this answer to 16 KiB, so the lines are short and many.
+  std::string filler;
+  for (const char* name : {"X-1", "X-2", "X-3", "X-4", "X-5", "X-6", "X-7"}) {
+    filler += Filler(name, 10'000);
+  }
+  proxy.Script({Raw("HTTP/1.1 200 Connection established\r\n" + filler + "\r\n")});
+  environment_.Set("https_proxy", proxy.Url());
+  try {
+    client_.Post("https://127.0.0.1:" + std::to_string(server_.Port()) + "/a", SmallForm());
+    ADD_FAILURE() << "no failure";
+  } catch (const HttpClientFailure& failure) {
+    // The tunnel closes before the TLS handshake.
+    EXPECT_EQ(typeid(failure), typeid(ConnectionFailure)) << failure.Text();
+  }
+  ASSERT_EQ(proxy.RequestCount(), 1u);
+  EXPECT_EQ(proxy.Requests()[0].method, "CONNECT");
+}
+
 bool CurlIsMapped() { return Testing::LibraryIsLoaded("libcurl"); }
 
-TEST_F(HttpClientTest, LibcurlIsLoadedByTheFirstRequest) {
-  if (CurlIsMapped()) GTEST_SKIP() << "an earlier test of this process loaded libcurl";
+// 0 when libcurl is loaded by the first request and not before; otherwise says why on
+// standard error.
+int LoadCurlByAFirstRequest() {
+  ScopedEnvironment environment;
+  StandIn server;
   const RequestBody body = SmallForm();
   const HttpClient client;
-  EXPECT_FALSE(CurlIsMapped());
-  client.Post(server_.Url("/a"), body);
-  EXPECT_TRUE(CurlIsMapped());
+  if (CurlIsMapped()) {
+    std::fputs("libcurl was loaded before the first request\n", stderr);
+    return 2;
+  }
+  client.Post(server.Url("/a"), body);
+  if (!CurlIsMapped()) {
+    std::fputs("libcurl is not loaded after the first request\n", stderr);
+    return 3;
+  }
+  return 0;
+}
+
+// In a process of its own, started anew from the test program (not forked from this one,
+// where an earlier test may have loaded libcurl).
+TEST(HttpClientLoading, LibcurlIsLoadedByTheFirstRequest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(LoadCurlByAFirstRequest()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Failure.h"
@@ -421,6 +422,49 @@ TEST_F(FaxAPITest, AnswersThatFailToRead) {
   EXPECT_THROW(FaxAPI::SendFax(Settings(), Job({"1"})), Platform::InvalidCharacterSetFailure);
   server_.Script({StandInAnswer::Json(R"({"Status":true,"Data":[null]})")});
   EXPECT_THROW(FaxAPI::GetContacts(Settings()), Platform::NullAccessFailure);
+}
+
+// The charset, the body and the status come from the head of the answer alone.
+TEST_F(FaxAPITest, AnswersAreReadAsTheirHeadsFrameThem) {
+  const std::string accepted = Status(true, "id");
+  std::string utf16;
+  for (const char c : accepted) utf16 += {c, '\0'};
+  const std::string length = "Content-Length: " + std::to_string(utf16.size()) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string answer;
+    // The failure's kind; none: the authentication's result is "id".
+    const std::type_info* failure;
+  };
+  const Case cases[] = {
+      {"a trailer names another charset",
+       Testing::ChunkedAnswer("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n", accepted,
+                              "Content-Type: application/json; charset=utf-16\r\n"),
+       nullptr},
+      {"a status-like line after the charset",
+       "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-16le\r\nHTTP/1.1 x: "
+       "y\r\n" +
+           length + "\r\n" + utf16,
+       nullptr},
+      {"the head cut short", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n",
+       &typeid(Platform::ConnectionFailure)},
+      {"a cut head of a server error", "HTTP/1.1 500 Internal Server Error\r\n",
+       &typeid(Platform::ConnectionFailure)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.Script({StandInAnswer::Raw(c.answer)});
+    try {
+      EXPECT_EQ(FaxAPI::Authenticate(Settings()).result, "id");
+      EXPECT_EQ(c.failure, nullptr) << "no failure";
+    } catch (const Platform::Failure& failure) {
+      if (c.failure == nullptr) {
+        ADD_FAILURE() << failure.Text();
+      } else {
+        EXPECT_EQ(typeid(failure), *c.failure) << failure.Text();
+      }
+    }
+  }
 }
 
 TEST_F(FaxAPITest, AnswerIsDecodedByItsByteOrderMark) {
