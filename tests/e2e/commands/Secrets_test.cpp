@@ -146,36 +146,47 @@ TEST_F(SecretsTest, AnUnparsedAddressShowsNoPasswordInThePortPosition) {
 // ignores case, and as UTF-8.
 TEST_F(SecretsTest, ProxyVariablesAreReadByTheirExactName) {
   StandIn proxy;
-  // A CGI server turns a client's "Proxy" header into HTTP_PROXY.
-  {
-    const RunResult result = Ping({{"GATEWAY_INTERFACE", "CGI/1.1"}, {"HTTP_PROXY", proxy.Url()}});
-    EXPECT_EQ(result.stdoutBytes, kReachable);
+  const std::string credentials = "http://us\xC3\xA9r:pw@127.0.0.1:" + std::to_string(proxy.Port());
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    // Through the proxy with this Proxy-Authorization, directly, or refused naming this
+    // variable.
+    enum { Proxied, Direct, Refused } outcome;
+    std::string detail;
+  };
+  const Case cases[] = {
+      // A CGI server turns a client's "Proxy" header into HTTP_PROXY.
+      {"HTTP_PROXY under CGI",
+       {{"GATEWAY_INTERFACE", "CGI/1.1"}, {"HTTP_PROXY", proxy.Url()}},
+       Case::Direct,
+       ""},
+      {"no variable of that spelling", {{"Http_Proxy", proxy.Url()}}, Case::Direct, ""},
+      {"credentials in UTF-8", {{"HTTP_PROXY", credentials}}, Case::Proxied, "Basic dXPDqXI6cHc="},
+      {"upper-case name", {{"HTTP_PROXY", "http://127.0.0.1:99999"}}, Case::Refused, "HTTP_PROXY"},
+      {"upper-case fallback",
+       {{"ALL_PROXY", "http://127.0.0.1:99999"}},
+       Case::Refused,
+       "ALL_PROXY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t proxied = proxy.RequestCount();
+    const size_t direct = service_.RequestCount();
+    const RunResult result = Ping(c.environment);
     ExpectEnded(result, 0);
-    EXPECT_EQ(proxy.RequestCount(), 0u);
-    EXPECT_EQ(service_.RequestCount(), 1u);
-  }
-  {
-    const RunResult result =
-        Ping({{"HTTP_PROXY", "http://us\xC3\xA9r:pw@127.0.0.1:" + std::to_string(proxy.Port())}});
-    EXPECT_EQ(result.stdoutBytes, kReachable);
-    ExpectEnded(result, 0);
-    ASSERT_EQ(proxy.RequestCount(), 1u);
-    EXPECT_EQ(proxy.Requests().back().Header("Proxy-Authorization"), "Basic dXPDqXI6cHc=");
-  }
-  for (const char* variable : {"HTTP_PROXY", "Http_Proxy", "ALL_PROXY"}) {
-    SCOPED_TRACE(variable);
-    const RunResult result = Ping({{variable, "http://127.0.0.1:99999"}});
-    if (std::string(variable) == "Http_Proxy") {
-      // No proxy variable of that spelling: the connection is direct.
-      EXPECT_EQ(result.stdoutBytes, kReachable);
+    if (c.outcome == Case::Refused) {
+      ExpectFailureAnswer(result.stdoutBytes, Containing({"of the environment variable " +
+                                                          c.detail + " is not a valid address"}));
     } else {
-      ExpectFailureAnswer(result.stdoutBytes,
-                          Containing({std::string("of the environment variable ") + variable +
-                                      " is not a valid address"}));
+      EXPECT_EQ(result.stdoutBytes, kReachable);
     }
-    ExpectEnded(result, 0);
+    EXPECT_EQ(proxy.RequestCount() - proxied, c.outcome == Case::Proxied ? 1u : 0u);
+    EXPECT_EQ(service_.RequestCount() - direct, c.outcome == Case::Direct ? 1u : 0u);
+    if (c.outcome == Case::Proxied && proxy.RequestCount() > proxied) {
+      EXPECT_EQ(proxy.Requests().back().Header("Proxy-Authorization"), c.detail);
+    }
   }
-  EXPECT_EQ(proxy.RequestCount(), 1u);
 }
 
 // Developers often leave SSLKEYLOGFILE set for a browser; the connector's TLS sessions must
