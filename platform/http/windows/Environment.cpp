@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cwchar>
 #include <string_view>
 
@@ -32,6 +33,8 @@ std::optional<std::string> Value(const char* name) {
 
 void Remove(const char* name) {
   const std::wstring wide = Windows::ToWide(name);
+  // The C runtime keeps a copy of its own, which getenv reads; an empty value removes it.
+  ::_wputenv_s(wide.c_str(), L"");
   // Each call removes one variable of that name in any case; a block built by hand may hold
   // more than one.
   for (int i = 0; i < 16 && ::GetEnvironmentVariableW(wide.c_str(), nullptr, 0) != 0; ++i) {
