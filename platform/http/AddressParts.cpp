@@ -9,6 +9,8 @@ namespace TovraneConnector::Platform::Http::AddressParts {
 
 namespace {
 
+constexpr Problem kNotAbsolute{Problem::NotAbsolute, "it does not start with a scheme and \"//\""};
+constexpr Problem kScheme{Problem::Scheme, "its scheme is not accepted"};
 constexpr Problem kNul{Problem::Invalid, "it holds a NUL character"};
 constexpr Problem kNoHost{Problem::Invalid, "it names no host"};
 constexpr Problem kBadPort{Problem::Invalid, "its port is not a number from 0 to 65535"};

@@ -20,10 +20,6 @@ struct Problem {
   const char* reason;
 };
 
-inline constexpr Problem kNotAbsolute{Problem::NotAbsolute,
-                                      "it does not start with a scheme and \"//\""};
-inline constexpr Problem kScheme{Problem::Scheme, "its scheme is not accepted"};
-
 // An absolute address split at its parts and checked, before any default is applied.
 struct Parts {
   std::string scheme;
