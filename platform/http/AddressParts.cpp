@@ -1,5 +1,6 @@
 #include "platform/http/AddressParts.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/http/HttpText.h"
@@ -328,13 +329,16 @@ Address ToAddress(Parts parts) {
 namespace {
 
 // Whether the place of the port in `text` holds more than digits: a password, perhaps, whose
-// "@host" was forgotten ("http://admin:secret/REST", "admin:secret").
+// "@host" was forgotten ("http://admin:secret/REST", "admin:secret"). After a scheme other
+// than http and https without "//", the scheme itself may be the user name.
 bool PortHoldsMoreThanDigits(std::string_view text) {
   std::string_view authority = text;
   if (const size_t colon = SchemeEnd(text); colon != npos) {
     const std::string_view rest = text.substr(colon + 1);
     if (rest.size() >= 2 && rest.substr(0, 2).find_first_not_of("/\\") == npos) {
       authority = rest.substr(2);
+    } else if (IsHttpScheme(Lower(text.substr(0, colon)))) {
+      authority = rest.substr(std::min(rest.size(), rest.find_first_not_of("/\\")));
     }
   }
   authority = authority.substr(0, authority.find_first_of("/\\?#"));

@@ -240,6 +240,9 @@ TEST(ShowAddress, ShowsParsedAddressesWithoutQueryAndOthersWithoutCredentials) {
       {"http://a b:/x?q", "http://a b:/x"},
       {"http://[::1]:99999/x", "http://[::1]:99999/x"},
       {"localhost:8080/x", "localhost:8080/x"},
+      {"http:127.0.0.1:8080/x", "http:127.0.0.1:8080/x"},
+      {"HTTP:/127.0.0.1:8080/x", "HTTP:/127.0.0.1:8080/x"},
+      {"http:Uname:PwOne/x", "..."},
       {"\0http://Uname:PwOne@h/"s, "..."},
   };
   for (const auto& [text, shown] : cases) {
