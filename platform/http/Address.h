@@ -33,24 +33,13 @@ struct Address {
 // of it into the host or the path). Failure texts show the address only through ShowAddress.
 Address ParseAddress(std::string_view text);
 
-// The target of a redirect: `location` (absolute, or relative to `base`) resolved as RFC 3986
-// section 5 does; nullopt when the target is not a valid http or https address.
-std::optional<Address> ResolveLocation(const Address& base, std::string_view location);
-
 // scheme://host[:port]path of `address`, for failure texts: no query, which may hold secrets.
 std::string ShowAddress(const Address& address);
 
 // `text` as a failure text may show it: from its parsed form where it parses as an http or
 // https address; else the text itself (without query or fragment) when it is printable ASCII
-// without an "@", so holds no user name or password; else "scheme://..." or "..." alone.
+// without an "@" and with digits alone in the place of the port, so holds no user name or
+// password; else "scheme://..." or "..." alone.
 std::string ShowAddress(std::string_view text);
-
-// The proxy named by the environment variable `variable` with `value`, as the HTTP library
-// takes it: scheme://[user:password@]host[:port], the port as written (the library has its
-// own default), the credentials kept for the proxy. A value without "://" is an http proxy.
-// The schemes http, https, socks4, socks4a, socks5 and socks5h are accepted. Raises
-// InvalidAddressFailure naming `variable` for any other value; its text shows the value only
-// through ShowAddress.
-std::string ParseProxyAddress(std::string_view value, std::string_view variable);
 
 }  // namespace TovraneConnector::Platform::Http

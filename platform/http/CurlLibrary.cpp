@@ -4,11 +4,7 @@
 
 #include "platform/core/Failure.h"
 #include "platform/core/SharedLibrary.h"
-
-// The soname of the libcurl whose headers this build was made with (set by CMake).
-#ifndef TOVRANE_CURL_SONAME
-#define TOVRANE_CURL_SONAME "libcurl.so.4"
-#endif
+#include "platform/http/Environment.h"
 
 namespace TovraneConnector::Platform::Http {
 
@@ -23,6 +19,10 @@ void Resolve(const SharedLibrary& library, const char* name, Function& function)
 }
 
 CurlApi LoadCurl() {
+  // libcurl's OpenSSL back end writes every TLS secret to the file this variable names, as
+  // soon as it is initialised, and no option turns that off. The connector writes no files.
+  Environment::Remove("SSLKEYLOGFILE");
+  // TOVRANE_CURL_SONAME: the libcurl whose headers this build was made with (set by CMake).
   static const SharedLibrary library(TOVRANE_CURL_SONAME);
   CurlApi api{};
   Resolve(library, "curl_version_info", api.version_info);

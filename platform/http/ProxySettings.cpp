@@ -1,14 +1,39 @@
 #include "platform/http/ProxySettings.h"
 
-#include <cstdlib>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
+#include "platform/core/Failure.h"
+#include "platform/http/AddressParts.h"
+#include "platform/http/Environment.h"
 #include "platform/http/SystemProxy.h"
+#include "platform/text/Text.h"
 
 namespace TovraneConnector::Platform::Http {
 
 namespace {
+
+using AddressParts::npos;
+using AddressParts::Problem;
+
+constexpr Problem kControl{Problem::Invalid, "it holds a control character"};
+constexpr Problem kControlInCredentials{
+    Problem::Invalid, "its user name or password holds a control character (%00 to %1F)"};
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
+
+bool HoldsControl(std::string_view text) {
+  for (const char c : text) {
+    if (IsControl(c)) return true;
+  }
+  return false;
+}
+
+bool IsProxyScheme(std::string_view scheme) {
+  return AddressParts::IsHttpScheme(scheme) || scheme == "socks4" || scheme == "socks4a" ||
+         scheme == "socks5" || scheme == "socks5h";
+}
 
 struct Variable {
   const char* name;
@@ -24,7 +49,88 @@ std::optional<Variable> FirstSet(const EnvironmentLookup& lookup,
   return std::nullopt;
 }
 
+// The entries of a proxy or bypass list of the system's settings.
+std::vector<std::string_view> Entries(std::string_view list) {
+  std::vector<std::string_view> entries;
+  size_t start = 0;
+  while (start < list.size()) {
+    const size_t end = list.find_first_of("; \t\r\n", start);
+    const size_t stop = end == npos ? list.size() : end;
+    if (stop > start) entries.push_back(list.substr(start, stop - start));
+    start = stop + 1;
+  }
+  return entries;
+}
+
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// Whether `host` matches `pattern`, in which "*" stands for any run of characters; ASCII
+// letters match either case. The text before the first "*" must start the host and the text
+// after the last one end it; each piece between is taken at its first place after the piece
+// before, which never needs a second try, so no pattern makes the match slow.
+bool MatchesPattern(std::string_view host, std::string_view pattern) {
+  const std::string lowerHost = AsciiLower(host);
+  const std::string lowerPattern = AsciiLower(pattern);
+  std::string_view rest = lowerHost;
+  std::string_view pieces = lowerPattern;
+  const size_t firstStar = pieces.find('*');
+  if (firstStar == npos) return rest == pieces;
+  const size_t lastStar = pieces.rfind('*');
+  const std::string_view head = pieces.substr(0, firstStar);
+  const std::string_view tail = pieces.substr(lastStar + 1);
+  if (rest.size() < head.size() + tail.size() || !rest.starts_with(head) || !rest.ends_with(tail)) {
+    return false;
+  }
+  rest = rest.substr(head.size(), rest.size() - head.size() - tail.size());
+  pieces = pieces.substr(firstStar + 1, lastStar - firstStar);
+  while (!pieces.empty()) {
+    const size_t star = pieces.find('*');
+    const std::string_view piece = pieces.substr(0, star);
+    pieces.remove_prefix(star == npos ? pieces.size() : star + 1);
+    if (piece.empty()) continue;
+    const size_t found = rest.find(piece);
+    if (found == npos) return false;
+    rest.remove_prefix(found + piece.size());
+  }
+  return true;
+}
+
+bool IsLoopback(std::string_view host) {
+  return Text::EqualsIgnoringAsciiCase(host, "localhost") || host == "::1" ||
+         host.starts_with("127.");
+}
+
 }  // namespace
+
+std::string ParseProxyAddress(std::string_view value, std::string_view source) {
+  std::string text(AddressParts::TrimBlanks(value));
+  if (text.find("://") == npos) text.insert(0, "http://");
+  try {
+    if (HoldsControl(text)) throw kControl;
+    const AddressParts::Parts parts = AddressParts::ParseAbsolute(text, IsProxyScheme, true);
+    std::optional<std::string> userInfo;
+    if (parts.userInfo) {
+      if (HoldsControl(AddressParts::Decode(*parts.userInfo))) throw kControlInCredentials;
+      userInfo = AddressParts::Encode(*parts.userInfo, AddressParts::InUserInfo);
+    }
+    return AddressParts::Origin(parts.scheme, userInfo, parts.host, parts.port);
+  } catch (const Problem& problem) {
+    const std::string shown =
+        "The proxy '" + AddressParts::ShowUnparsed(text) + "' of " + std::string(source);
+    if (problem.kind == Problem::Scheme) {
+      throw InvalidAddressFailure(shown +
+                                  " has a scheme other than http, https, socks4, socks4a, socks5 "
+                                  "and socks5h");
+    }
+    throw InvalidAddressFailure(shown + " is not a valid address: " + problem.reason);
+  }
+}
 
 ProxyChoice ChooseProxy(std::string_view scheme, const EnvironmentLookup& lookup) {
   std::optional<Variable> proxy;
@@ -39,7 +145,10 @@ ProxyChoice ChooseProxy(std::string_view scheme, const EnvironmentLookup& lookup
   ProxyChoice choice;
   // Checked here, so that the HTTP library never reports a malformed proxy in a text of its
   // own that would quote it, credentials included.
-  if (proxy) choice.proxy = ParseProxyAddress(proxy->value, proxy->name);
+  if (proxy) {
+    choice.proxy =
+        ParseProxyAddress(proxy->value, std::string("the environment variable ") + proxy->name);
+  }
   if (auto noProxy = FirstSet(lookup, {"no_proxy", "NO_PROXY"})) {
     choice.noProxy = std::move(noProxy->value);
   }
@@ -47,16 +156,38 @@ ProxyChoice ChooseProxy(std::string_view scheme, const EnvironmentLookup& lookup
 }
 
 ProxyChoice ChooseProxy(const Address& address) {
-  ProxyChoice choice =
-      ChooseProxy(address.scheme, [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
-      });
+  ProxyChoice choice = ChooseProxy(address.scheme, Environment::Value);
   if (choice.proxy.empty()) {
     if (std::optional<ProxyChoice> system = SystemProxy(address)) return *system;
   }
   return choice;
+}
+
+std::string ProxyForScheme(std::string_view list, std::string_view scheme) {
+  std::string_view anyScheme;
+  for (const std::string_view entry : Entries(list)) {
+    const size_t equals = entry.find('=');
+    if (equals == npos) {
+      if (anyScheme.empty()) anyScheme = entry;
+    } else if (Text::EqualsIgnoringAsciiCase(entry.substr(0, equals), scheme)) {
+      return std::string(entry.substr(equals + 1));
+    }
+  }
+  return std::string(anyScheme);
+}
+
+// libcurl's own bypass list has neither wildcards in the middle nor local names, so the
+// system's list is applied here to the one host a choice is made for.
+bool Bypassed(std::string_view bypassList, std::string_view host) {
+  if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
+  for (const std::string_view entry : Entries(bypassList)) {
+    if (Text::EqualsIgnoringAsciiCase(entry, "<local>")) {
+      if (IsLoopback(host) || host.find_first_of(".:") == npos) return true;
+    } else if (MatchesPattern(host, entry)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace TovraneConnector::Platform::Http

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "platform/http/Address.h"
+
 // The client's redirect rules, apart from the transfer that applies them.
-namespace TovraneConnector::Platform::Http::Redirect {
+namespace TovraneConnector::Platform::Http {
+
+// The target of a redirect: `location` (absolute, or relative to `base`) resolved as RFC 3986
+// section 5 does; nullopt when the target is not a valid http or https address.
+std::optional<Address> ResolveLocation(const Address& base, std::string_view location);
+
+namespace Redirect {
 
 // The most redirects followed in a row; the answer to the request after the last one is the
 // final answer, redirect or not.
@@ -21,4 +30,5 @@ bool TurnsIntoGet(long status);
 // followed: only to http or https, and never from https down to http.
 bool MayFollow(std::string_view from, std::string_view to);
 
-}  // namespace TovraneConnector::Platform::Http::Redirect
+}  // namespace Redirect
+}  // namespace TovraneConnector::Platform::Http

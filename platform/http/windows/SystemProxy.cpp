@@ -4,11 +4,10 @@
 #include <winhttp.h>
 
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "platform/core/SharedLibrary.h"
 #include "platform/core/windows/SystemText.h"
-#include "platform/text/Text.h"
 
 namespace TovraneConnector::Platform::Http {
 
@@ -67,75 +66,6 @@ class InternetHandle {
   HINTERNET handle_;
 };
 
-// The entries of a proxy or bypass list, which the system separates by ";" or blanks.
-std::vector<std::string_view> Entries(std::string_view list) {
-  std::vector<std::string_view> entries;
-  size_t start = 0;
-  while (start < list.size()) {
-    const size_t end = list.find_first_of("; \t\r\n", start);
-    const size_t stop = end == std::string_view::npos ? list.size() : end;
-    if (stop > start) entries.push_back(list.substr(start, stop - start));
-    start = stop + 1;
-  }
-  return entries;
-}
-
-// The proxy that a list such as "a:1" or "http=a:1;https=b:2" names for `scheme`: the entry
-// for the scheme, else an entry without a scheme (for all of them); empty when none serves.
-std::string ProxyForScheme(std::string_view list, std::string_view scheme) {
-  std::string_view anyScheme;
-  for (const std::string_view entry : Entries(list)) {
-    const size_t equals = entry.find('=');
-    if (equals == std::string_view::npos) {
-      if (anyScheme.empty()) anyScheme = entry;
-    } else if (Text::EqualsIgnoringAsciiCase(entry.substr(0, equals), scheme)) {
-      return std::string(entry.substr(equals + 1));
-    }
-  }
-  return std::string(anyScheme);
-}
-
-// Whether `host` matches `pattern`, in which "*" stands for any run of characters; ASCII
-// letters match either case.
-bool MatchesPattern(std::string_view host, std::string_view pattern) {
-  if (pattern.empty()) return host.empty();
-  if (pattern.front() == '*') {
-    for (size_t skip = 0; skip <= host.size(); ++skip) {
-      if (MatchesPattern(host.substr(skip), pattern.substr(1))) return true;
-    }
-    return false;
-  }
-  return !host.empty() && Text::EqualsIgnoringAsciiCase(host.substr(0, 1), pattern.substr(0, 1)) &&
-         MatchesPattern(host.substr(1), pattern.substr(1));
-}
-
-bool IsLoopback(std::string_view host) {
-  return Text::EqualsIgnoringAsciiCase(host, "localhost") || host == "::1" ||
-         host.starts_with("127.");
-}
-
-// Whether the bypass list sends a request to `host` past the proxy: an entry matches the
-// host name ("*.example.com", "10.*"), and "<local>" stands for the local machine and for
-// every host name without a dot. libcurl's own bypass list has neither wildcards in the
-// middle nor local names, so the list is applied here to the one host the choice is for.
-bool Bypassed(std::string_view bypassList, std::string_view host) {
-  for (const std::string_view entry : Entries(bypassList)) {
-    if (Text::EqualsIgnoringAsciiCase(entry, "<local>")) {
-      if (IsLoopback(host) || host.find_first_of(".:") == std::string_view::npos) return true;
-    } else if (MatchesPattern(host, entry)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The host of `address` as a bypass list names it: an IPv6 address without its brackets.
-std::string_view BareHost(const Address& address) {
-  std::string_view host = address.host;
-  if (host.starts_with('[')) host = host.substr(1, host.size() - 2);
-  return host;
-}
-
 // The proxy that the configuration script (found by auto-detection, or at `scriptUrl`)
 // names for `url`: "" for a direct connection, nothing when no script gives an answer.
 std::optional<std::string> ScriptedProxy(const std::wstring& url, bool autoDetect,
@@ -161,6 +91,13 @@ std::optional<std::string> ScriptedProxy(const std::wstring& url, bool autoDetec
   return ProxyForScheme(proxy.Utf8(), scheme);
 }
 
+// The proxy of the system's settings, checked as one of the environment is: libcurl would
+// drop a malformed one and connect directly.
+std::string Checked(std::string proxy, std::string_view source) {
+  if (proxy.empty()) return proxy;
+  return ParseProxyAddress(proxy, source);
+}
+
 }  // namespace
 
 std::optional<ProxyChoice> SystemProxy(const Address& address) {
@@ -176,13 +113,14 @@ std::optional<ProxyChoice> SystemProxy(const Address& address) {
     if (std::optional<std::string> scripted =
             ScriptedProxy(Windows::ToWide(address.ToUrl()), config.fAutoDetect != FALSE,
                           config.lpszAutoConfigUrl, address.scheme)) {
-      return ProxyChoice{std::move(*scripted), {}};
+      return ProxyChoice{Checked(std::move(*scripted), "the system's proxy configuration script"),
+                         {}};
     }
   }
   if (config.lpszProxy == nullptr) return std::nullopt;
   std::string proxy = ProxyForScheme(staticProxy.Utf8(), address.scheme);
-  if (proxy.empty() || Bypassed(bypassList.Utf8(), BareHost(address))) return ProxyChoice{};
-  return ProxyChoice{std::move(proxy), {}};
+  if (proxy.empty() || Bypassed(bypassList.Utf8(), address.host)) return ProxyChoice{};
+  return ProxyChoice{Checked(std::move(proxy), "the system's proxy settings"), {}};
 }
 
 }  // namespace TovraneConnector::Platform::Http

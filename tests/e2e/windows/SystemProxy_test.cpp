@@ -101,5 +101,52 @@ TEST_F(SystemProxyTest, AnAutomaticConfigurationScriptNamesTheProxy) {
   EXPECT_GE(scripts.RequestCount(), 1u);
 }
 
+// libcurl would drop a malformed proxy, or one with a control character in its credentials,
+// and connect directly: the system's proxy is checked as a proxy variable is.
+TEST_F(SystemProxyTest, AMalformedSystemProxyIsRefusedBeforeAnyConnection) {
+  StandIn proxy;
+  StandIn scripts;
+  struct Case {
+    const char* what;
+    std::string proxy;   // entered by hand
+    std::string script;  // what the configuration script answers, where not empty
+    std::vector<std::string> parts;
+  };
+  const std::vector<Case> cases = {
+      {"control character in the password",
+       "pxuser:PXPW%01@" + Authority(proxy),
+       "",
+       {"of the system\\u0027s proxy settings", "control character"}},
+      {"line end in the password of the scheme's proxy",
+       "https=127.0.0.1:1;http=pxuser:PXPW%0A@" + Authority(proxy),
+       "",
+       {"of the system\\u0027s proxy settings", "control character"}},
+      {"port too large", "127.0.0.1:99999", "", {"of the system\\u0027s proxy settings", "port"}},
+      {"script naming a port too large",
+       "",
+       "127.0.0.1:99999",
+       {"of the system\\u0027s proxy configuration script", "port"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.script.empty()) {
+      system_.Set(true, c.proxy, "");
+    } else {
+      StandInAnswer script;
+      script.headers = {{"Content-Type", "application/x-ns-proxy-autoconfig"}};
+      script.body = "function FindProxyForURL(url, host) { return \"PROXY " + c.script + "\"; }";
+      scripts.SetDefaultAnswer(script);
+      system_.Set(false, "", "", scripts.Url("/proxy.pac"));
+    }
+    const RunResult result = Ping();
+    ExpectFailureAnswer(result.stdoutBytes, Containing(c.parts));
+    EXPECT_EQ(result.stdoutBytes.find("PXPW"), std::string::npos);
+    EXPECT_EQ(result.stdoutBytes.find("pxuser"), std::string::npos);
+    ExpectEnded(result, 0);
+  }
+  EXPECT_EQ(service_.RequestCount(), 0u);
+  EXPECT_EQ(proxy.RequestCount(), 0u);
+}
+
 }  // namespace
 }  // namespace TovraneConnector::Testing

@@ -93,11 +93,15 @@ TEST(ProxySettings, MalformedProxyFailsNamingTheVariableWithoutItsSecret) {
       {"ALL_PROXY", "pu:PwSecret@proxy:port"},
       {"http_proxy", "http://pu:Pw/Secret@proxy:3128"},
       {"http_proxy", "http://pu:PwSecret@"},
+      // The place of the port holds the password when "@host" is forgotten.
+      {"http_proxy", "pu:PwSecret"},
+      {"HTTPS_PROXY", "https://pu:PwSecret/"},
   };
   for (const auto& [variable, value] : cases) {
     SCOPED_TRACE(value);
     try {
-      ChooseProxy("http", Lookup({{variable, value}}));
+      ChooseProxy(std::string_view(variable).starts_with("HTTPS") ? "https" : "http",
+                  Lookup({{variable, value}}));
       ADD_FAILURE() << "no failure";
     } catch (const InvalidAddressFailure& failure) {
       const std::string text = failure.what();
@@ -106,6 +110,119 @@ TEST(ProxySettings, MalformedProxyFailsNamingTheVariableWithoutItsSecret) {
       EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
     }
   }
+}
+
+// libcurl drops a proxy whose decoded user name or password holds a control character and
+// connects directly, so such a value is refused as malformed.
+TEST(ParseProxyAddress, ControlCharactersInTheValueOrTheCredentialsAreRefused) {
+  const std::string refused[] = {
+      "http://pu:PwSecret%01@proxy:3128",
+      "http://pu:PwSecret%00@proxy:3128",
+      "http://pu%1F:PwSecret@proxy:3128",
+      "http://pu:PwSecret%0d%0A@proxy:3128",
+      "pu:PwSecret%09@proxy",
+      "socks5://pu%1b@proxy:1080",
+      "http://pu:PwSecret\t1@proxy:3128",
+      "http://pu:PwSecret\n1@proxy:3128",
+      "http://pu:PwSecret\r1@proxy:3128",
+      "http://proxy:3128/\x01",
+  };
+  for (const std::string& value : refused) {
+    SCOPED_TRACE(value);
+    try {
+      ParseProxyAddress(value, "the system's proxy settings");
+      ADD_FAILURE() << "no failure";
+    } catch (const InvalidAddressFailure& failure) {
+      const std::string text = failure.what();
+      EXPECT_NE(text.find("of the system's proxy settings"), std::string::npos) << text;
+      EXPECT_NE(text.find("control character"), std::string::npos) << text;
+      EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
+    }
+  }
+  // Escapes of other characters, DEL among them, which libcurl keeps, stay as written.
+  const std::pair<std::string, std::string> kept[] = {
+      {"http://pu:Pw%20d%7F@proxy:3128", "http://pu:Pw%20d%7F@proxy:3128"},
+      {"http://pu:Pw%2@proxy:3128", "http://pu:Pw%252@proxy:3128"},
+      {"\t http://pu:Pw@proxy:3128 \r\n", "http://pu:Pw@proxy:3128"},
+  };
+  for (const auto& [value, proxy] : kept) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(ParseProxyAddress(value, "the system's proxy settings"), proxy);
+  }
+}
+
+TEST(SystemProxyRules, ProxyListNamesTheProxyOfTheScheme) {
+  struct Case {
+    const char* list;
+    const char* scheme;
+    const char* proxy;
+  };
+  const Case cases[] = {
+      {"p:1", "http", "p:1"},
+      {"p:1", "https", "p:1"},
+      {"http=h:1;https=s:2", "https", "s:2"},
+      {"HTTP=h:1 https=s:2", "http", "h:1"},
+      {"a:1;http=h:1", "http", "h:1"},
+      {"a:1;b:2", "http", "a:1"},
+      {"https=s:2", "http", ""},
+      {"ftp=f:1;;  http=h:1", "http", "h:1"},
+      {"", "http", ""},
+      {" ; ", "http", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + " for " + c.scheme);
+    EXPECT_EQ(ProxyForScheme(c.list, c.scheme), c.proxy);
+  }
+}
+
+TEST(SystemProxyRules, BypassListMatchesHostsWithWildcardsAndLocalNames) {
+  struct Case {
+    const char* list;
+    const char* host;
+    bool bypassed;
+  };
+  const Case cases[] = {
+      {"example.com", "example.com", true},
+      {"Example.COM", "example.com", true},
+      {"example.com", "www.example.com", false},
+      {"*.example.com", "www.example.com", true},
+      {"*.example.com", "example.com", false},
+      {"10.*", "10.1.2.3", true},
+      {"10.*", "110.1.2.3", false},
+      {"*", "anything", true},
+      {"**", "", true},
+      {"a*b*c", "abc", true},
+      {"a*b*c", "axxbyyc", true},
+      {"a*b*c", "acb", false},
+      {"a*bc*bc", "abcbc", true},
+      {"a*bc*bc", "abc", false},
+      {"*ab*ab", "abab", true},
+      {"*ab*ab", "aab", false},
+      {"ab*ba", "aba", false},
+      {"other.com;127.*", "127.0.0.1", true},
+      {"other.com 127.0.0.1", "127.0.0.1", true},
+      {"<local>", "intranet", true},
+      {"<LOCAL>", "localhost", true},
+      {"<local>", "127.0.0.1", true},
+      {"<local>", "[::1]", true},
+      {"<local>", "[fe80::1]", false},
+      {"<local>", "host.example", false},
+      {"::1", "[::1]", true},
+      {"", "example.com", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + " for " + c.host);
+    EXPECT_EQ(Bypassed(c.list, c.host), c.bypassed);
+  }
+}
+
+// A pattern with many stars against a host it fails on: tried by backtracking over every way
+// to place the stars, this takes minutes.
+TEST(SystemProxyRules, ManyWildcardsMatchWithoutBacktracking) {
+  const std::string host(40, 'a');
+  EXPECT_FALSE(Bypassed("*a*a*a*a*a*a*a*a*a*a*b", host));
+  EXPECT_TRUE(Bypassed("*a*a*a*a*a*a*a*a*a*a*a", host));
+  EXPECT_FALSE(Bypassed(std::string(200, '*') + "b", std::string(5000, 'a')));
 }
 
 }  // namespace
