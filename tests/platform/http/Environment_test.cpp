@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/standin/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace TovraneConnector::Platform::Http {
 namespace {
