@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/core/Ascii.h"
 #include "platform/http/HttpText.h"
 #include "platform/text/Idn.h"
 
@@ -23,16 +24,12 @@ constexpr Problem kStrayAt{Problem::Invalid,
                            "an \"@\" follows its host (a password writes \"/\", \"?\", \"#\" and "
                            "\"@\" as %2F, %3F, %23 and %40)"};
 
-bool IsAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-int HexValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  return (c >= 'a' ? c - 'a' : c - 'A') + 10;
-}
-bool IsUnreserved(char c) {
-  return IsAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
+using Ascii::HexValue;
+using Ascii::IsAlpha;
+using Ascii::IsDigit;
+using Ascii::IsUnreserved;
+
+bool IsHex(char c) { return HexValue(c) >= 0; }
 bool IsSubDelim(char c) { return std::string_view("!$&'()*+,;=").find(c) != npos; }
 }  // namespace
 
@@ -42,14 +39,6 @@ bool InPath(char c) { return InUserInfo(c) || c == '@' || c == '/'; }
 namespace {
 
 bool InQuery(char c) { return InPath(c) || c == '?'; }
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 }  // namespace
 
@@ -201,7 +190,7 @@ bool IsIpv6(std::string_view text) {
 std::string NormaliseHost(std::string_view host) {
   if (host.front() == '[') {
     if (!IsIpv6(host.substr(1, host.size() - 2))) throw kBadIpv6;
-    return Lower(host);
+    return Ascii::ToLower(host);
   }
   std::string ascii;
   bool international = false;
@@ -211,7 +200,7 @@ std::string NormaliseHost(std::string_view host) {
     if (!converted) throw kBadIdn;
     ascii = std::move(*converted);
   } else {
-    ascii = Lower(host);
+    ascii = Ascii::ToLower(host);
   }
   if (ascii.empty()) throw kNoHost;
   for (const char c : ascii) {
@@ -285,7 +274,7 @@ Parts ParseAbsolute(std::string_view text, bool (*acceptScheme)(std::string_view
   const size_t colon = SchemeEnd(text);
   if (colon == npos) throw kNotAbsolute;
   Parts parts;
-  parts.scheme = Lower(text.substr(0, colon));
+  parts.scheme = Ascii::ToLower(text.substr(0, colon));
   if (!acceptScheme(parts.scheme)) throw kScheme;
   ReadHierarchy(Slashed(text.substr(colon + 1)), refuseStrayAt, parts);
   return parts;
@@ -337,7 +326,7 @@ bool PortHoldsMoreThanDigits(std::string_view text) {
     const std::string_view rest = text.substr(colon + 1);
     if (rest.size() >= 2 && rest.substr(0, 2).find_first_not_of("/\\") == npos) {
       authority = rest.substr(2);
-    } else if (IsHttpScheme(Lower(text.substr(0, colon)))) {
+    } else if (IsHttpScheme(Ascii::ToLower(text.substr(0, colon)))) {
       authority = rest.substr(std::min(rest.size(), rest.find_first_not_of("/\\")));
     }
   }
@@ -362,7 +351,7 @@ std::string ShowUnparsed(std::string_view text) {
   const size_t colon = SchemeEnd(text);
   const std::string_view slashes = colon == npos ? std::string_view() : text.substr(colon + 1, 2);
   if (slashes.size() == 2 && slashes.find_first_not_of("/\\") == npos) {
-    return Lower(text.substr(0, colon)) + "://...";
+    return Ascii::ToLower(text.substr(0, colon)) + "://...";
   }
   return "...";
 }

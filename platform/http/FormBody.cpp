@@ -1,25 +1,17 @@
 #include "platform/http/FormBody.h"
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Utf.h"
 #include "platform/http/HttpText.h"
 
 namespace TovraneConnector::Platform::Http {
-
-namespace {
-
-bool IsUnreserved(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
-}
-
-}  // namespace
 
 std::string FormUrlEncode(std::string_view text) {
   const std::string utf8 = SanitizeUtf8(text);
   std::string encoded;
   encoded.reserve(utf8.size());
   for (const char c : utf8) {
-    if (IsUnreserved(c)) {
+    if (Ascii::IsUnreserved(c)) {
       encoded.push_back(c);
     } else if (c == ' ') {
       encoded.push_back('+');

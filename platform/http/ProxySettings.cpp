@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Failure.h"
 #include "platform/http/AddressParts.h"
 #include "platform/http/Environment.h"
@@ -62,21 +63,13 @@ std::vector<std::string_view> Entries(std::string_view list) {
   return entries;
 }
 
-std::string AsciiLower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // Whether `host` matches `pattern`, in which "*" stands for any run of characters; ASCII
 // letters match either case. The text before the first "*" must start the host and the text
 // after the last one end it; each piece between is taken at its first place after the piece
 // before, which never needs a second try, so no pattern makes the match slow.
 bool MatchesPattern(std::string_view host, std::string_view pattern) {
-  const std::string lowerHost = AsciiLower(host);
-  const std::string lowerPattern = AsciiLower(pattern);
+  const std::string lowerHost = Ascii::ToLower(host);
+  const std::string lowerPattern = Ascii::ToLower(pattern);
   std::string_view rest = lowerHost;
   std::string_view pieces = lowerPattern;
   const size_t firstStar = pieces.find('*');

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/core/Ascii.h"
+
 namespace TovraneConnector::Platform::Text {
 
 namespace {
@@ -47,9 +49,8 @@ std::string_view Trim(std::string_view text) {
 bool IsWhiteSpaceOnly(std::string_view text) { return Trim(text).empty(); }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [&](char x, char y) { return lower(x) == lower(y); });
+                    [](char x, char y) { return Ascii::ToLower(x) == Ascii::ToLower(y); });
 }
 
 }  // namespace TovraneConnector::Platform::Text

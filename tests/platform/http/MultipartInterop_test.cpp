@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Ascii.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/MultipartBody.h"
 #include "tests/standin/StandIn.h"
@@ -15,11 +16,9 @@ namespace TovraneConnector::Platform::Http {
 namespace {
 
 std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   for (const char c : bytes) {
-    text.push_back(kDigits[static_cast<unsigned char>(c) >> 4]);
-    text.push_back(kDigits[static_cast<unsigned char>(c) & 0x0F]);
+    Ascii::AppendHex(text, static_cast<unsigned char>(c), 2, Ascii::HexCase::Lower);
   }
   return text;
 }
