@@ -23,6 +23,7 @@
 #endif
 
 #include "platform/core/Failure.h"
+#include "tests/support/ExpectFailure.h"
 #include "tests/support/TempDirectory.h"
 
 namespace TovraneConnector::Platform::Files {
@@ -90,14 +91,9 @@ std::string Slurp(const std::string& path) {
 // Expects `call` to raise a FileAccessFailure whose text holds `path` and `reason`.
 template <typename Call>
 void ExpectAccessFailure(Call call, const std::string& path, const std::string& reason) {
-  try {
-    call();
-    ADD_FAILURE() << "no failure raised";
-  } catch (const FileAccessFailure& failure) {
-    const std::string text = failure.what();
-    EXPECT_NE(text.find(path), std::string::npos) << text;
-    EXPECT_NE(text.find(reason), std::string::npos) << text;
-  }
+  const std::string text = Testing::FailureOf<FileAccessFailure>(call).text;
+  EXPECT_NE(text.find(path), std::string::npos) << text;
+  EXPECT_NE(text.find(reason), std::string::npos) << text;
 }
 
 TEST_F(FilesTest, ExistenceRules) {

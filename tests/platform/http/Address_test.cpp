@@ -10,6 +10,7 @@
 
 #include "platform/core/Failure.h"
 #include "platform/http/Redirect.h"
+#include "tests/support/ExpectFailure.h"
 #include "tests/support/LoadedLibraries.h"
 
 namespace TovraneConnector::Platform::Http {
@@ -105,16 +106,13 @@ struct FailureCase {
 // The text of the failure that parsing `c.text` raises, after checking its kind and reason;
 // empty when it raises none.
 std::string FailureText(const FailureCase& c) {
-  try {
-    ParseAddress(c.text);
-    ADD_FAILURE() << "no failure";
-  } catch (const HttpClientFailure& failure) {
-    EXPECT_EQ(typeid(failure),
-              c.unsupported ? typeid(UnsupportedSchemeFailure) : typeid(InvalidAddressFailure));
-    EXPECT_NE(std::string(failure.what()).find(c.reason), std::string::npos) << failure.what();
-    return failure.what();
-  }
-  return {};
+  const Testing::RaisedFailure failure =
+      Testing::FailureOf<HttpClientFailure>([&] { ParseAddress(c.text); });
+  EXPECT_TRUE(c.unsupported ? failure.Is<UnsupportedSchemeFailure>()
+                            : failure.Is<InvalidAddressFailure>())
+      << failure.kind.name();
+  EXPECT_NE(failure.text.find(c.reason), std::string::npos) << failure.text;
+  return failure.text;
 }
 
 TEST(ParseAddress, RefusesWhatIsNoAbsoluteHttpAddress) {
@@ -177,14 +175,11 @@ TEST(ParseAddress, RefusesWhatIsNoAbsoluteHttpAddress) {
 }
 
 TEST(ParseAddress, FailureTextsShowTheAddressWithoutItsQuery) {
-  try {
-    ParseAddress("http://127.0.0.1:99999/REST?token=t");
-    ADD_FAILURE() << "no failure";
-  } catch (const InvalidAddressFailure& failure) {
-    EXPECT_STREQ(failure.what(),
-                 "The address 'http://127.0.0.1:99999/REST' is not a valid address: its port is "
-                 "not a number from 0 to 65535");
-  }
+  EXPECT_EQ(Testing::FailureOf<InvalidAddressFailure>([] {
+              ParseAddress("http://127.0.0.1:99999/REST?token=t");
+            }).text,
+            "The address 'http://127.0.0.1:99999/REST' is not a valid address: its port is not a "
+            "number from 0 to 65535");
 }
 
 // Every address below holds the user name Uname and a password made of PwOne and PwTwo, written

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/http/MultipartBody.h"
 #include "platform/http/Redirect.h"
 #include "tests/standin/StandIn.h"
+#include "tests/support/ExpectFailure.h"
 #include "tests/support/LoadedLibraries.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/Wine.h"
@@ -22,6 +24,9 @@
 namespace TovraneConnector::Platform::Http {
 namespace {
 
+using Testing::FailsWith;
+using Testing::FailureOf;
+using Testing::RaisedFailure;
 using Testing::RecordedRequest;
 using Testing::ScopedEnvironment;
 using Testing::StandIn;
@@ -122,15 +127,11 @@ TEST_F(HttpClientTest, SuccessTestOfTheStatus) {
       EXPECT_NO_THROW(response.EnsureSuccessStatusCode());
       continue;
     }
-    try {
-      response.EnsureSuccessStatusCode();
-      ADD_FAILURE() << "no failure";
-    } catch (const HttpStatusFailure& failure) {
-      const std::string text = failure.what();
-      EXPECT_NE(text.find(std::to_string(c.status) + " (" + c.reason + ")"), std::string::npos)
-          << text;
-      EXPECT_EQ(text.find("secret"), std::string::npos);
-    }
+    const std::string text =
+        FailureOf<HttpStatusFailure>([&] { response.EnsureSuccessStatusCode(); }).text;
+    EXPECT_NE(text.find(std::to_string(c.status) + " (" + c.reason + ")"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos);
   }
 }
 
@@ -362,13 +363,8 @@ TEST_F(HttpClientTest, TimeOutCoversTheWholeExchange) {
   StandInAnswer hop = Redirect(307, "/next");
   hop.delay = 4500ms;
   server_.Script({hop, hop, hop});
-  try {
-    hurried.Post(server_.Url("/a"), SmallForm());
-    ADD_FAILURE() << "no time-out";
-  } catch (const TimeoutFailure& failure) {
-    EXPECT_EQ(failure.Text(),
-              "No complete answer from " + server_.Url("/next") + " within 8 seconds");
-  }
+  EXPECT_EQ(FailureOf<TimeoutFailure>([&] { hurried.Post(server_.Url("/a"), SmallForm()); }).text,
+            "No complete answer from " + server_.Url("/next") + " within 8 seconds");
   EXPECT_EQ(server_.RequestCount(), 2u);
 }
 
@@ -432,12 +428,9 @@ TEST_F(HttpClientTest, BrokenExchangesAreConnectionFailures) {
       server_.Script({*answer});
       url = server_.Url("/a");
     }
-    try {
-      client_.Post(url, SmallForm());
-      ADD_FAILURE() << "no failure";
-    } catch (const ConnectionFailure& failure) {
-      EXPECT_EQ(std::string(failure.what()).find("secret"), std::string::npos);
-    }
+    const std::string text =
+        FailureOf<ConnectionFailure>([&] { client_.Post(url, SmallForm()); }).text;
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
   }
   EXPECT_THROW(client_.Post("http://no-such-host.invalid/a", SmallForm()), ConnectionFailure);
 }
@@ -455,12 +448,9 @@ TEST_F(HttpClientTest, ProxyFailuresShowNoPassword) {
     SCOPED_TRACE(proxy);
     ScopedEnvironment environment;
     environment.Set("http_proxy", proxy);
-    try {
-      client_.Post(server_.Url("/a"), SmallForm());
-      ADD_FAILURE() << "no failure";
-    } catch (const HttpClientFailure& failure) {
-      EXPECT_EQ(failure.Text().find("secret"), std::string::npos) << failure.Text();
-    }
+    const std::string text =
+        FailureOf<HttpClientFailure>([&] { client_.Post(server_.Url("/a"), SmallForm()); }).text;
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
   }
   EXPECT_EQ(server_.RequestCount(), 0u);
 }
@@ -494,12 +484,8 @@ TEST_F(HttpClientTest, TlsPeerIsVerified) {
   char line[32] = {};
   ASSERT_NE(fgets(line, sizeof line, server), nullptr);
   const std::string url = "https://127.0.0.1:" + std::string(line, strcspn(line, "\n")) + "/a";
-  try {
-    client_.Post(url, SmallForm());
-    ADD_FAILURE() << "the self-signed certificate was accepted";
-  } catch (const ConnectionFailure& failure) {
-    EXPECT_NE(std::string(failure.what()).find("certificate"), std::string::npos) << failure.what();
-  }
+  EXPECT_TRUE(FailsWith<ConnectionFailure>([&] { client_.Post(url, SmallForm()); }, "certificate"))
+      << "a self-signed certificate must be refused";
   EXPECT_EQ(pclose(server), 0);
 }
 
@@ -531,14 +517,12 @@ TEST_F(HttpClientTest, AddressesAreCheckedBeforeAnyConnection) {
   };
   for (const auto& [address, unsupported] : cases) {
     SCOPED_TRACE(address);
-    try {
-      client_.Post(address, SmallForm());
-      ADD_FAILURE() << "no failure";
-    } catch (const HttpClientFailure& failure) {
-      EXPECT_EQ(typeid(failure),
-                unsupported ? typeid(UnsupportedSchemeFailure) : typeid(InvalidAddressFailure));
-      EXPECT_EQ(std::string(failure.what()).find("secret"), std::string::npos) << failure.what();
-    }
+    const RaisedFailure failure =
+        FailureOf<HttpClientFailure>([&] { client_.Post(address, SmallForm()); });
+    EXPECT_TRUE(unsupported ? failure.Is<UnsupportedSchemeFailure>()
+                            : failure.Is<InvalidAddressFailure>())
+        << failure.kind.name();
+    EXPECT_EQ(failure.text.find("secret"), std::string::npos) << failure.text;
   }
   EXPECT_EQ(server_.RequestCount(), 0u);
 }
@@ -550,24 +534,18 @@ TEST_F(HttpClientTest, AnswerLimitsAreFailuresOfTheClient) {
   fineHead.headers.push_back({"X-Filler", std::string(60 * 1024, 'h')});
   server_.Script({fineHead, bigHead});
   EXPECT_EQ(client_.Post(server_.Url("/a"), SmallForm()).statusCode, 200);
-  try {
-    client_.Post(server_.Url("/a"), SmallForm());
-    ADD_FAILURE() << "no failure";
-  } catch (const HttpClientFailure& failure) {
-    EXPECT_EQ(typeid(failure), typeid(HttpClientFailure));
-    EXPECT_NE(std::string(failure.what()).find("65536"), std::string::npos) << failure.what();
-  }
+  const RaisedFailure headFailure =
+      FailureOf<HttpClientFailure>([&] { client_.Post(server_.Url("/a"), SmallForm()); });
+  EXPECT_TRUE(headFailure.Is<HttpClientFailure>()) << headFailure.kind.name();
+  EXPECT_NE(headFailure.text.find("65536"), std::string::npos) << headFailure.text;
 
   const HttpClient small(HttpClientLimits{.maxBodyBytes = 1000});
   server_.Script(
       {StandInAnswer::Json(std::string(1000, 'b')), StandInAnswer::Json(std::string(1001, 'b'))});
   EXPECT_EQ(small.Post(server_.Url("/a"), SmallForm()).body.size(), 1000u);
-  try {
-    small.Post(server_.Url("/a"), SmallForm());
-    ADD_FAILURE() << "no failure";
-  } catch (const HttpClientFailure& failure) {
-    EXPECT_EQ(typeid(failure), typeid(HttpClientFailure));
-  }
+  EXPECT_TRUE(FailureOf<HttpClientFailure>([&] {
+                small.Post(server_.Url("/a"), SmallForm());
+              }).Is<HttpClientFailure>());
   EXPECT_EQ(HttpClientLimits{}.maxBodyBytes, 2'147'483'647u);
   EXPECT_EQ(HttpClientLimits{}.maxHeaderBytes, 65'536u);
 }
@@ -626,24 +604,21 @@ void ExpectOutcomes(const HttpClient& client, const std::vector<RawCase>& cases)
     SCOPED_TRACE(c.what);
     StandIn server;
     server.Script(c.script);
-    try {
-      const HttpResponse response = client.Post(server.Url("/a"), SmallForm());
-      if (c.outcome.failure != nullptr) {
-        ADD_FAILURE() << "no failure: status " << response.statusCode << " ("
-                      << response.reasonPhrase << ")";
-      } else {
-        EXPECT_EQ(response.statusCode, c.outcome.status);
-        EXPECT_EQ(response.reasonPhrase, c.outcome.reason);
-        EXPECT_EQ(response.contentType, c.outcome.contentType);
-        EXPECT_EQ(response.ReadAsText(), c.outcome.bodyText);
-      }
-    } catch (const Failure& failure) {
-      if (c.outcome.failure == nullptr) {
-        ADD_FAILURE() << typeid(failure).name() << ": " << failure.Text();
-      } else {
-        EXPECT_EQ(typeid(failure), *c.outcome.failure) << failure.Text();
-        EXPECT_NE(failure.Text().find(c.outcome.text), std::string::npos) << failure.Text();
-      }
+    std::optional<HttpResponse> response;
+    const RaisedFailure failure = Testing::CatchFailure<Failure>(
+        [&] { response.emplace(client.Post(server.Url("/a"), SmallForm())); });
+    if (c.outcome.failure != nullptr) {
+      EXPECT_EQ(failure.kind, std::type_index(*c.outcome.failure))
+          << (response ? "no failure: status " + std::to_string(response->statusCode)
+                       : failure.text);
+      EXPECT_NE(failure.text.find(c.outcome.text), std::string::npos) << failure.text;
+    } else if (response) {
+      EXPECT_EQ(response->statusCode, c.outcome.status);
+      EXPECT_EQ(response->reasonPhrase, c.outcome.reason);
+      EXPECT_EQ(response->contentType, c.outcome.contentType);
+      EXPECT_EQ(response->ReadAsText(), c.outcome.bodyText);
+    } else {
+      ADD_FAILURE() << failure.kind.name() << ": " << failure.text;
     }
     std::vector<std::string> targets;
     for (const RecordedRequest& request : server.Requests()) targets.push_back(request.target);
@@ -801,13 +776,9 @@ TEST_F(HttpClientTest, AnswersOfOtherVersionsHaveOneText) {
   for (const std::string& answer : answers) {
     SCOPED_TRACE(answer);
     server_.Script({Raw(answer)});
-    try {
-      client_.Post(server_.Url("/a"), SmallForm());
-      ADD_FAILURE() << "no failure";
-    } catch (const ConnectionFailure& failure) {
-      EXPECT_EQ(failure.Text(),
-                "The answer from " + server_.Url("/a") + " is not an HTTP/1.0 or HTTP/1.1 answer");
-    }
+    EXPECT_EQ(
+        FailureOf<ConnectionFailure>([&] { client_.Post(server_.Url("/a"), SmallForm()); }).text,
+        "The answer from " + server_.Url("/a") + " is not an HTTP/1.0 or HTTP/1.1 answer");
   }
 }
 
@@ -821,13 +792,11 @@ TEST_F(HttpClientTest, TheProxysAnswerToConnectIsNotTheAnswer) {
   }
   proxy.Script({Raw("HTTP/1.1 200 Connection established\r\n" + filler + "\r\n")});
   environment_.Set("https_proxy", proxy.Url());
-  try {
+  // The tunnel closes before the TLS handshake.
+  const RaisedFailure failure = FailureOf<HttpClientFailure>([&] {
     client_.Post("https://127.0.0.1:" + std::to_string(server_.Port()) + "/a", SmallForm());
-    ADD_FAILURE() << "no failure";
-  } catch (const HttpClientFailure& failure) {
-    // The tunnel closes before the TLS handshake.
-    EXPECT_EQ(typeid(failure), typeid(ConnectionFailure)) << failure.Text();
-  }
+  });
+  EXPECT_TRUE(failure.Is<ConnectionFailure>()) << failure.text;
   ASSERT_EQ(proxy.RequestCount(), 1u);
   EXPECT_EQ(proxy.Requests()[0].method, "CONNECT");
 }

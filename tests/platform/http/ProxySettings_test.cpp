@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Failure.h"
+#include "tests/support/ExpectFailure.h"
 
 namespace TovraneConnector::Platform::Http {
 namespace {
@@ -99,16 +100,14 @@ TEST(ProxySettings, MalformedProxyFailsNamingTheVariableWithoutItsSecret) {
   };
   for (const auto& [variable, value] : cases) {
     SCOPED_TRACE(value);
-    try {
-      ChooseProxy(std::string_view(variable).starts_with("HTTPS") ? "https" : "http",
-                  Lookup({{variable, value}}));
-      ADD_FAILURE() << "no failure";
-    } catch (const InvalidAddressFailure& failure) {
-      const std::string text = failure.what();
-      EXPECT_NE(text.find(std::string("environment variable ") + variable), std::string::npos)
-          << text;
-      EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
-    }
+    const std::string text =
+        Testing::FailureOf<InvalidAddressFailure>([&] {
+          ChooseProxy(std::string_view(variable).starts_with("HTTPS") ? "https" : "http",
+                      Lookup({{variable, value}}));
+        }).text;
+    EXPECT_NE(text.find(std::string("environment variable ") + variable), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
   }
 }
 
@@ -129,15 +128,12 @@ TEST(ParseProxyAddress, ControlCharactersInTheValueOrTheCredentialsAreRefused) {
   };
   for (const std::string& value : refused) {
     SCOPED_TRACE(value);
-    try {
-      ParseProxyAddress(value, "the system's proxy settings");
-      ADD_FAILURE() << "no failure";
-    } catch (const InvalidAddressFailure& failure) {
-      const std::string text = failure.what();
-      EXPECT_NE(text.find("of the system's proxy settings"), std::string::npos) << text;
-      EXPECT_NE(text.find("control character"), std::string::npos) << text;
-      EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
-    }
+    const std::string text = Testing::FailureOf<InvalidAddressFailure>([&] {
+                               ParseProxyAddress(value, "the system's proxy settings");
+                             }).text;
+    EXPECT_NE(text.find("of the system's proxy settings"), std::string::npos) << text;
+    EXPECT_NE(text.find("control character"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
   }
   // Escapes of other characters, DEL among them, which libcurl keeps, stay as written.
   const std::pair<std::string, std::string> kept[] = {

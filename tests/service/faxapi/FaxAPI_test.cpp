@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
@@ -22,6 +23,8 @@ using Models::FaxContact;
 using Models::FaxFile;
 using Models::FaxJob;
 using Models::FaxSettings;
+using Testing::FailureOf;
+using Testing::RaisedFailure;
 using Testing::RecordedRequest;
 using Testing::StandInAnswer;
 
@@ -454,15 +457,12 @@ TEST_F(FaxAPITest, AnswersAreReadAsTheirHeadsFrameThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server_.Script({StandInAnswer::Raw(c.answer)});
-    try {
+    if (c.failure == nullptr) {
       EXPECT_EQ(FaxAPI::Authenticate(Settings()).result, "id");
-      EXPECT_EQ(c.failure, nullptr) << "no failure";
-    } catch (const Platform::Failure& failure) {
-      if (c.failure == nullptr) {
-        ADD_FAILURE() << failure.Text();
-      } else {
-        EXPECT_EQ(typeid(failure), *c.failure) << failure.Text();
-      }
+    } else {
+      const RaisedFailure failure =
+          FailureOf<Platform::Failure>([&] { FaxAPI::Authenticate(Settings()); });
+      EXPECT_EQ(failure.kind, std::type_index(*c.failure)) << failure.text;
     }
   }
 }

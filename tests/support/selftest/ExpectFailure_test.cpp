@@ -1,5 +1,6 @@
 #include "tests/support/ExpectFailure.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -35,6 +36,20 @@ TEST(FailsWithTest, HoldsOnlyForTheKindWithTheText) {
   }
   // A kind derived from the one asked for is of that kind.
   EXPECT_TRUE(FailsWith<std::logic_error>([] { throw std::invalid_argument("bad 'x'"); }, "'x'"));
+}
+
+TEST(FailureOfTest, GivesTheKindAndWholeTextOrRecordsWhatWentWrong) {
+  const RaisedFailure raised = FailureOf<Platform::HttpClientFailure>(
+      [] { throw Platform::ConnectionFailure(std::string("a\0b", 3)); });
+  EXPECT_TRUE(raised.Is<Platform::ConnectionFailure>());
+  EXPECT_FALSE(raised.Is<Platform::HttpClientFailure>());
+  EXPECT_TRUE(raised.ofKind);
+  EXPECT_EQ(raised.text, std::string("a\0b", 3));
+
+  EXPECT_NONFATAL_FAILURE(FailureOf<Platform::HttpClientFailure>([] {}), "no failure was raised");
+  EXPECT_NONFATAL_FAILURE(
+      FailureOf<Platform::HttpClientFailure>([] { throw Platform::JsonFailure("bad"); }),
+      "another kind");
 }
 
 }  // namespace
