@@ -1,12 +1,11 @@
 // What the environment can do to the connection test: the password goes to the service,
 // through the proxy the user named or directly when none is named, and nowhere else.
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/commands/CommandsFixture.h"
+#include "tests/support/TlsServer.h"
 #include "tests/support/Wine.h"
 
 namespace TovraneConnector::Testing {
@@ -193,20 +192,15 @@ TEST_F(SecretsTest, ProxyVariablesAreReadByTheirExactName) {
 // not be written there, or anyone with a capture of the traffic could read the password.
 TEST_F(SecretsTest, NoTlsSecretsReachAKeyLogFile) {
   if (UnderWine()) GTEST_SKIP() << "the TLS server is a Linux program that wine cannot start";
-  const std::string command =
-      std::string("python3 ") + TOVRANE_SOURCE_DIR + "/tests/platform/http/tls_server.py 20";
-  FILE* server = popen(command.c_str(), "r");
-  ASSERT_NE(server, nullptr);
-  char line[32] = {};
-  ASSERT_NE(fgets(line, sizeof line, server), nullptr);
-  const std::string port(line, strcspn(line, "\n"));
+  TlsServer server;
+  ASSERT_FALSE(server.Port().empty());
   const std::filesystem::path keyLog = directory_.Path() / "keys.log";
   const RunResult result =
-      Ping({{"SSLKEYLOGFILE", keyLog.string()}}, "https://127.0.0.1:" + port + "/REST");
+      Ping({{"SSLKEYLOGFILE", keyLog.string()}}, "https://127.0.0.1:" + server.Port() + "/REST");
   // The server's certificate is self-signed: the handshake runs, then fails.
   ExpectFailureAnswer(result.stdoutBytes, Containing({"certificate"}));
   ExpectEnded(result, 0);
-  EXPECT_EQ(pclose(server), 0);
+  EXPECT_EQ(server.Wait(), 0);
   EXPECT_FALSE(std::filesystem::exists(keyLog));
 }
 

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -19,6 +17,7 @@
 #include "tests/support/ExpectFailure.h"
 #include "tests/support/LoadedLibraries.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TlsServer.h"
 #include "tests/support/Wine.h"
 
 namespace TovraneConnector::Platform::Http {
@@ -477,16 +476,12 @@ TEST_F(HttpClientTest, TlsPeerIsVerified) {
                     "the system's store";
   }
   // A server whose certificate no authority signed: the handshake must fail.
-  const std::string command =
-      std::string("python3 ") + TOVRANE_SOURCE_DIR + "/tests/platform/http/tls_server.py 20";
-  FILE* server = popen(command.c_str(), "r");
-  ASSERT_NE(server, nullptr);
-  char line[32] = {};
-  ASSERT_NE(fgets(line, sizeof line, server), nullptr);
-  const std::string url = "https://127.0.0.1:" + std::string(line, strcspn(line, "\n")) + "/a";
+  Testing::TlsServer server;
+  ASSERT_FALSE(server.Port().empty());
+  const std::string url = "https://127.0.0.1:" + server.Port() + "/a";
   EXPECT_TRUE(FailsWith<ConnectionFailure>([&] { client_.Post(url, SmallForm()); }, "certificate"))
       << "a self-signed certificate must be refused";
-  EXPECT_EQ(pclose(server), 0);
+  EXPECT_EQ(server.Wait(), 0);
 }
 
 TEST_F(HttpClientTest, AddressesAreCheckedBeforeAnyConnection) {
