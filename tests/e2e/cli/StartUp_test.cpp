@@ -12,7 +12,8 @@
 namespace TovraneConnector::Testing {
 namespace {
 
-// ICU's file names on Linux and on Windows (icuuc<version>.dll beside the program, or the system's icu.dll).
+// ICU's file names on Linux and on Windows (icuuc<version>.dll beside the program, or the system's
+// icu.dll).
 bool LoadsIcu(const std::vector<std::string>& files) {
   return NamesLibrary(files, "libicu") || NamesLibrary(files, "icu");
 }
