@@ -217,10 +217,19 @@ RunResult RunDebugged(const std::vector<std::string>& args, const RunOptions& op
   PROCESS_INFORMATION process{};
   const DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |
                       (loaded ? DEBUG_ONLY_THIS_PROCESS : 0);
-  if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
-                      environment.data(), directory.empty() ? nullptr : directory.c_str(),
-                      &startup.StartupInfo, &process)) {
-    Fail("Cannot start " + executable.string());
+  // Under wine a start has failed with ERROR_INTERNAL_ERROR on a loaded machine (once in a
+  // whole suite's run) and gave no process to follow: such a start is tried again.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                       environment.data(), directory.empty() ? nullptr : directory.c_str(),
+                       &startup.StartupInfo, &process)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 3) {
+      Fail("Cannot start " + executable.string(), error);
+    }
+    Sleep(100);
   }
   const Handle child(process.hProcess);
   CloseHandle(process.hThread);
