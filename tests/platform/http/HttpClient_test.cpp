@@ -510,12 +510,13 @@ TEST_F(HttpClientTest, AddressesAreCheckedBeforeAnyConnection) {
       {"http://user:pa#secret@127.0.0.1:" + port + "/REST", false},
       {"http://user:pa?secret@127.0.0.1:" + port + "/REST", false},
   };
-  for (const auto& [address, unsupported] : cases) {
+  for (const auto& c : cases) {
+    const std::string& address = c.first;
     SCOPED_TRACE(address);
     const RaisedFailure failure =
         FailureOf<HttpClientFailure>([&] { client_.Post(address, SmallForm()); });
-    EXPECT_TRUE(unsupported ? failure.Is<UnsupportedSchemeFailure>()
-                            : failure.Is<InvalidAddressFailure>())
+    EXPECT_TRUE(c.second ? failure.Is<UnsupportedSchemeFailure>()
+                         : failure.Is<InvalidAddressFailure>())
         << failure.kind.name();
     EXPECT_EQ(failure.text.find("secret"), std::string::npos) << failure.text;
   }

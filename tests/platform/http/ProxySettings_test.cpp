@@ -98,7 +98,9 @@ TEST(ProxySettings, MalformedProxyFailsNamingTheVariableWithoutItsSecret) {
       {"http_proxy", "pu:PwSecret"},
       {"HTTPS_PROXY", "https://pu:PwSecret/"},
   };
-  for (const auto& [variable, value] : cases) {
+  for (const auto& c : cases) {
+    const std::string variable = c.first;
+    const std::string value = c.second;
     SCOPED_TRACE(value);
     const std::string text =
         Testing::FailureOf<InvalidAddressFailure>([&] {
