@@ -36,6 +36,25 @@ bool IsReservedName(std::wstring_view name) {
   return EqualsIgnoringAsciiCase(stem, L"COM") || EqualsIgnoringAsciiCase(stem, L"LPT");
 }
 
+bool StartsWithIgnoringAsciiCase(std::wstring_view text, std::wstring_view prefix) {
+  return text.size() >= prefix.size() &&
+         EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+}
+
+// Whether what follows a "\\?\" or "\\.\" prefix is a path in a file system: one on a drive
+// ("C:\..."), on a share ("UNC\server\...") or on a volume named by its GUID
+// ("Volume{...}\..."). In these forms the system maps no name of such a path to a device, so a
+// file may be named COM1 there. Anything else names a device itself: "CON", "C:" (the volume),
+// "pipe\name", "GLOBALROOT\...".
+bool NamesFileSystemPath(std::wstring_view rest) {
+  if (rest.size() >= 3 && IsAsciiLetter(rest[0]) && rest[1] == L':' && rest[2] == L'\\') {
+    return true;
+  }
+  if (StartsWithIgnoringAsciiCase(rest, L"UNC\\")) return true;
+  return StartsWithIgnoringAsciiCase(rest, L"Volume{") &&
+         rest.find(L"}\\") != std::wstring_view::npos;
+}
+
 }  // namespace
 
 std::wstring SystemPath(std::wstring_view fullPath) {
@@ -54,7 +73,9 @@ std::wstring SystemPath(std::wstring_view fullPath) {
 }
 
 bool NamesDevice(std::wstring_view fullPath) {
-  if (fullPath.starts_with(kDevicePrefix)) return true;
+  if (fullPath.starts_with(kLongPrefix) || fullPath.starts_with(kDevicePrefix)) {
+    return !NamesFileSystemPath(fullPath.substr(kLongPrefix.size()));
+  }
   const size_t separator = fullPath.find_last_of(L"\\/");
   std::wstring_view name =
       separator == std::wstring_view::npos ? fullPath : fullPath.substr(separator + 1);

@@ -15,10 +15,12 @@ namespace TovraneConnector::Platform::Files {
 // path are returned unchanged.
 std::wstring SystemPath(std::wstring_view fullPath);
 
-// Whether `fullPath` names a device rather than a file: a "\\.\" path, or a last name that
-// is a reserved device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$,
-// CONOUT$) in any case, whatever follows it after a "." or ":" and with blanks before that.
-// The system opens the device for such a name in every folder.
+// Whether `fullPath` names a device rather than a file: a last name that is a reserved device
+// name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$) in any case,
+// whatever follows it after a "." or ":" and with blanks before that, for which the system
+// opens the device in every folder; or a "\\?\" or "\\.\" path that leads to no drive,
+// share or volume ("\\.\CON", "\\.\pipe\name"). Below such a prefix a drive, share or
+// volume path names files by their own names, reserved ones included ("\\?\C:\dir\COM1").
 bool NamesDevice(std::wstring_view fullPath);
 
 }  // namespace TovraneConnector::Platform::Files

@@ -2,10 +2,12 @@
 // writing cannot be read, paths may name their folders with backslashes, device names are no
 // files, and a file that reports no size is read to its end.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/e2e/commands/CommandsFixture.h"
@@ -164,6 +166,49 @@ TEST_F(WindowsFilesTest, DocumentsNamingADeviceAreSkipped) {
                             body->find("name=Files1;"), body->find("\r\n\r\nother page\n\r\n")};
     EXPECT_NE(parts[3], std::string::npos);
     EXPECT_TRUE(std::is_sorted(std::begin(parts), std::end(parts))) << *body;
+  }
+}
+
+// Below a "\\?\" or "\\.\" prefix a drive path names files by their own names: a file named
+// like a device is read, and so are documents and settings files given in these forms.
+TEST_F(WindowsFilesTest, PrefixedDrivePathsNameFilesWhateverTheirName) {
+  const std::string folder = directory_.Path().string();
+  ASSERT_EQ(folder.substr(1, 2), ":\\") << folder;
+  // Files of such names are made, and removed, through a prefixed path alone: the removal of
+  // the test's directory would name them in the plain form, which opens the devices (and under
+  // wine never ends).
+  struct PrefixedFiles {
+    std::vector<std::filesystem::path> paths;
+    ~PrefixedFiles() {
+      for (const std::filesystem::path& path : paths) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+      }
+    }
+  } made;
+  for (const std::string name : {"COM1", "nul.tar.gz"}) {
+    made.paths.emplace_back("\\\\?\\" + folder + "\\" + name);
+    std::ofstream(made.paths.back(), std::ios::binary) << name << " page\n";
+  }
+  struct Case {
+    std::string document;
+    std::string content;
+  };
+  const std::vector<Case> cases = {
+      {"\\\\.\\" + folder + "\\page.txt", "sample page\n"},
+      {"\\\\?\\" + folder + "\\page.txt", "sample page\n"},
+      {"\\\\?\\" + folder + "\\COM1", "COM1 page\n"},
+      {"\\\\.\\" + folder + "\\nul.tar.gz", "nul.tar.gz page\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    Write("prefixed.json", Job({InJson(c.document)}));
+    const size_t before = service_.RequestCount();
+    const RunResult result =
+        Create("\\\\.\\" + folder + "\\global.json", "\\\\?\\" + folder + "\\prefixed.json");
+    EXPECT_EQ(result.stdoutBytes, kSent);
+    ExpectEnded(result, 0);
+    ExpectSentSince(before, c.content);
   }
 }
 

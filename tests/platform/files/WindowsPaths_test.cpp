@@ -75,7 +75,6 @@ TEST(WindowsPathsTest, ReservedNamesInAnyFolderNameDevices) {
       {L"C:\\work\\CONIN$", true},
       {L"C:\\work\\conout$", true},
       {L"\\\\server\\share\\CON", true},
-      {L"\\\\?\\C:\\work\\AUX", true},
       {L"CON", true},
       {L"C:\\work\\doc.txt", false},
       {L"C:\\work\\CON\\doc.txt", false},  // a folder of that name is no device
@@ -90,6 +89,22 @@ TEST(WindowsPathsTest, ReservedNamesInAnyFolderNameDevices) {
       {L"C:\\work\\.con", false},
       {L"C:\\work\\", false},
       {L"\\\\?\\C:\\work\\doc.txt", false},
+      // Below a "\\?\" or "\\.\" prefix the system reads a drive, share or volume path
+      // without mapping reserved names: only the namespace's own names are devices.
+      {L"\\\\?\\C:\\work\\AUX", false},
+      {L"\\\\?\\C:\\work\\nul.tar.gz", false},
+      {L"\\\\.\\C:\\work\\doc.txt", false},
+      {L"\\\\.\\c:\\work\\COM1", false},
+      {L"\\\\?\\UNC\\server\\share\\CON", false},
+      {L"\\\\?\\unc\\server\\share\\doc.txt", false},
+      {L"\\\\?\\Volume{26a21bda-a627-11d7-9931-806e6f6e6963}\\doc.txt", false},
+      {L"\\\\?\\CON", true},
+      {L"\\\\?\\NUL", true},
+      {L"\\\\?\\C:", true},
+      {L"\\\\?\\pipe\\name", true},
+      {L"\\\\?\\GLOBALROOT\\Device\\Null", true},
+      {L"\\\\?\\Volume{26a21bda-a627-11d7-9931-806e6f6e6963}", true},
+      {L"\\\\.\\UNC", true},
       {L"\\\\server\\share\\nul-not.txt", false},
       {L"", false},
   };
