@@ -58,6 +58,12 @@ bool NamesFileSystemPath(std::wstring_view rest) {
 }  // namespace
 
 std::wstring SystemPath(std::wstring_view fullPath) {
+  // A drive, share or volume path below "\\.\" is held to MAX_PATH as a plain one is; the
+  // full path has been folded already, so the "\\?\" form names the same file.
+  if (fullPath.starts_with(kDevicePrefix) &&
+      NamesFileSystemPath(fullPath.substr(kDevicePrefix.size()))) {
+    return std::wstring(kLongPrefix).append(fullPath.substr(kDevicePrefix.size()));
+  }
   if (fullPath.starts_with(kLongPrefix) || fullPath.starts_with(kDevicePrefix)) {
     return std::wstring(fullPath);
   }

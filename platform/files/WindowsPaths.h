@@ -10,9 +10,10 @@ namespace TovraneConnector::Platform::Files {
 
 // The form of `fullPath` that the system takes up to its own limit of about 32,767
 // characters instead of MAX_PATH (260): a drive path "C:\a" as "\\?\C:\a", a share
-// "\\server\share\a" as "\\?\UNC\server\share\a". A path already in the "\\?\" form, a
-// device path ("\\.\CON") and anything else the system would not read as a drive or share
-// path are returned unchanged.
+// "\\server\share\a" as "\\?\UNC\server\share\a", and such a path below "\\.\" ("\\.\C:\a")
+// with that prefix in place of "\\.\". A path already in the "\\?\" form, a device path
+// ("\\.\CON") and anything else the system would not read as a drive or share path are
+// returned unchanged.
 std::wstring SystemPath(std::wstring_view fullPath);
 
 // Whether `fullPath` names a device rather than a file: a last name that is a reserved device

@@ -32,6 +32,10 @@ TEST(WindowsPathsTest, FullPathsAreHandedOverInTheLongForm) {
       // Already in the form the system takes whole.
       {L"\\\\?\\C:\\doc.txt", L"\\\\?\\C:\\doc.txt"},
       {L"\\\\?\\UNC\\server\\share\\a", L"\\\\?\\UNC\\server\\share\\a"},
+      // A drive or share path below "\\.\" takes the prefix that lifts MAX_PATH.
+      {L"\\\\.\\C:\\doc.txt", L"\\\\?\\C:\\doc.txt"},
+      {L"\\\\.\\" + deep, L"\\\\?\\" + deep},
+      {L"\\\\.\\UNC\\server\\share\\a", L"\\\\?\\UNC\\server\\share\\a"},
       // Devices keep their own namespace.
       {L"\\\\.\\CON", L"\\\\.\\CON"},
       {L"\\\\.\\pipe\\name", L"\\\\.\\pipe\\name"},
