@@ -132,9 +132,6 @@ std::string RemoveDotSegments(std::string_view input) {
   return output;
 }
 
-namespace {
-
-// RFC 3986 dec-octet "." dec-octet "." dec-octet "." dec-octet.
 bool IsIpv4(std::string_view text) {
   for (int octet = 0; octet < 4; ++octet) {
     if (octet > 0) {
@@ -152,6 +149,8 @@ bool IsIpv4(std::string_view text) {
   }
   return text.empty();
 }
+
+namespace {
 
 // RFC 3986 IPv6address: eight groups of up to four hex digits, one "::" standing for one or
 // more zero groups, the last two groups optionally written as an IPv4 address.

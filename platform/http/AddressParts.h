@@ -46,6 +46,10 @@ std::string Decode(std::string_view text);
 // `text` without the blanks, tabs and line ends around it, which copied addresses often carry.
 std::string_view TrimBlanks(std::string_view text);
 
+// Whether `text` is an IPv4 address as RFC 3986 writes one: four decimal parts of 0 to 255,
+// without leading zeros, separated by dots.
+bool IsIpv4(std::string_view text);
+
 // Where the colon after the scheme stands; npos for a text that starts with no scheme, so is
 // relative.
 size_t SchemeEnd(std::string_view text);

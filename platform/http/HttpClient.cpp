@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Failure.h"
 #include "platform/http/Address.h"
 #include "platform/http/AnswerText.h"
@@ -32,9 +33,24 @@ std::string ReasonPhrase(std::string_view statusLine) {
   return std::string(statusLine.substr(second + 1));
 }
 
-// Whether a status line is one of HTTP/1.0 or HTTP/1.1 (the version is case-sensitive).
+// Whether `text` is one or more decimal digits and nothing else.
+bool IsDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), Ascii::IsDigit);
+}
+
+// Whether a status line is one of HTTP/1.0 or HTTP/1.1 (the version is case-sensitive) with a
+// status code of three digits, followed by a blank or the line's end. libcurl reads a code
+// out of the start of "200x" and would take such a line.
 bool IsHttp1StatusLine(std::string_view line) {
-  return line.starts_with("HTTP/1.0 ") || line.starts_with("HTTP/1.1 ");
+  if (!line.starts_with("HTTP/1.0 ") && !line.starts_with("HTTP/1.1 ")) return false;
+  const std::string_view rest = line.substr(9);
+  return rest.size() >= 3 && IsDigits(rest.substr(0, 3)) &&
+         (rest.size() == 3 || rest[3] == ' ' || rest[3] == '\r' || rest[3] == '\n');
+}
+
+// Whether a line of a head continues the header line before it (a fold).
+bool IsContinuationLine(std::string_view line) {
+  return line.starts_with(' ') || line.starts_with('\t');
 }
 
 // Whether an HTTP/1.x status line is that of an interim answer, which another answer follows
@@ -52,12 +68,9 @@ bool IsEmptyLine(std::string_view line) {
 // The value of a Content-Length header as a number of bytes; nullopt when it is not digits
 // alone or does not fit.
 std::optional<uint64_t> DeclaredLength(std::string_view value) {
-  if (value.empty() || value.size() > 19) return std::nullopt;
+  if (value.size() > 19 || !IsDigits(value)) return std::nullopt;
   uint64_t length = 0;
-  for (const char c : value) {
-    if (c < '0' || c > '9') return std::nullopt;
-    length = length * 10 + static_cast<uint64_t>(c - '0');
-  }
+  for (const char c : value) length = length * 10 + static_cast<uint64_t>(c - '0');
   return length;
 }
 
@@ -66,6 +79,17 @@ enum class Stop { None, HeaderLimit, BodyLimit, OutOfMemory, NotHttp1, LengthsDi
 
 // Where the header callback stands in the heads of one hop.
 enum class Head { AwaitingStatusLine, InHead, Ended };
+
+// The headers of an answer that the client reads; every other one is Other.
+enum class Field { None, ContentType, Location, ContentLength, TransferEncoding, Other };
+
+Field FieldNamed(std::string_view name) {
+  if (Text::EqualsIgnoringAsciiCase(name, "Content-Type")) return Field::ContentType;
+  if (Text::EqualsIgnoringAsciiCase(name, "Location")) return Field::Location;
+  if (Text::EqualsIgnoringAsciiCase(name, "Content-Length")) return Field::ContentLength;
+  if (Text::EqualsIgnoringAsciiCase(name, "Transfer-Encoding")) return Field::TransferEncoding;
+  return Field::Other;
+}
 
 // What the callbacks of one exchange share: the body being sent and the answer being
 // received.
@@ -80,6 +104,9 @@ struct Exchange {
   std::string location;
   // The first Content-Length value of the answer; every later one must be the same.
   std::optional<std::string> contentLength;
+  // The header line last read, kept until the next line shows that no fold continues it.
+  Field pendingField = Field::None;
+  std::string pendingValue;
   bool transferEncoded = false;
   bool interim = false;
   std::string answerBody;
@@ -100,6 +127,8 @@ struct Exchange {
     contentType.clear();
     location.clear();
     contentLength.reset();
+    pendingField = Field::None;
+    pendingValue.clear();
     transferEncoded = false;
     interim = false;
     answerBody.clear();
@@ -127,9 +156,35 @@ struct Exchange {
     if (length && *length <= limits.maxBodyBytes) answerBody.reserve(static_cast<size_t>(*length));
   }
 
+  // Reads the header line kept last, its folds joined.
+  Stop TakePendingHeader() {
+    const Field field = std::exchange(pendingField, Field::None);
+    switch (field) {
+      case Field::ContentType:
+        contentType = std::move(pendingValue);
+        break;
+      case Field::Location:
+        location = std::move(pendingValue);
+        break;
+      case Field::ContentLength:
+        if (!AddContentLength(pendingValue)) return Stop::LengthsDiffer;
+        break;
+      case Field::TransferEncoding:
+        transferEncoded = true;
+        break;
+      case Field::None:
+      case Field::Other:
+        break;
+    }
+    pendingValue.clear();
+    return Stop::None;
+  }
+
   // Takes one line of a head. A status line stands only first in a hop or after the empty
   // line of an interim answer; every other line of a head is a header line, whatever it
-  // starts with. Lines after the last head (the trailers of a chunked body) change nothing.
+  // starts with, and one that starts with a blank or a tab continues the header line before
+  // it, the fold read as one blank (RFC 7230 3.2.4). Lines after the last head (the trailers
+  // of a chunked body) change nothing.
   Stop TakeHeadLine(std::string_view line) {
     if (head == Head::Ended) return Stop::None;
     if (head == Head::AwaitingStatusLine && !IsHttp1StatusLine(line)) return Stop::NotHttp1;
@@ -142,24 +197,29 @@ struct Exchange {
       head = Head::InHead;
       return Stop::None;
     }
+    if (pendingField != Field::None && IsContinuationLine(line)) {
+      const std::string_view more = Text::Trim(line);
+      if (!more.empty()) pendingValue.append(" ").append(more);
+      return Stop::None;
+    }
+    if (const Stop stop = TakePendingHeader(); stop != Stop::None) return stop;
     if (IsEmptyLine(line)) {
       head = interim ? Head::AwaitingStatusLine : Head::Ended;
-      if (head == Head::Ended) ReserveDeclaredBody();
+      if (head == Head::Ended) return EndHead();
       return Stop::None;
     }
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return Stop::None;
-    const std::string_view name = line.substr(0, colon);
-    const std::string_view value = Text::Trim(line.substr(colon + 1));
-    if (Text::EqualsIgnoringAsciiCase(name, "Content-Type")) {
-      contentType = value;
-    } else if (Text::EqualsIgnoringAsciiCase(name, "Location")) {
-      location = value;
-    } else if (Text::EqualsIgnoringAsciiCase(name, "Transfer-Encoding")) {
-      transferEncoded = true;
-    } else if (Text::EqualsIgnoringAsciiCase(name, "Content-Length") && !AddContentLength(value)) {
-      return Stop::LengthsDiffer;
-    }
+    pendingField = FieldNamed(line.substr(0, colon));
+    pendingValue = Text::Trim(line.substr(colon + 1));
+    return Stop::None;
+  }
+
+  // Ends the head of the answer. Without a transfer coding its length frames the body, and a
+  // length that is not digits alone leaves the body's end unknown (RFC 7230 3.3.3).
+  Stop EndHead() {
+    if (!transferEncoded && contentLength && !IsDigits(*contentLength)) return Stop::NotHttp1;
+    ReserveDeclaredBody();
     return Stop::None;
   }
 };

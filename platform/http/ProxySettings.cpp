@@ -94,9 +94,11 @@ bool MatchesPattern(std::string_view host, std::string_view pattern) {
   return true;
 }
 
+// Whether `host` names the local machine: localhost, ::1 or an IPv4 address in 127.0.0.0/8 (a
+// name such as "127.example" is not one).
 bool IsLoopback(std::string_view host) {
   return Text::EqualsIgnoringAsciiCase(host, "localhost") || host == "::1" ||
-         host.starts_with("127.");
+         (host.starts_with("127.") && AddressParts::IsIpv4(host));
 }
 
 }  // namespace
@@ -158,15 +160,24 @@ ProxyChoice ChooseProxy(const Address& address) {
 
 std::string ProxyForScheme(std::string_view list, std::string_view scheme) {
   std::string_view anyScheme;
+  std::string_view socks;
   for (const std::string_view entry : Entries(list)) {
     const size_t equals = entry.find('=');
     if (equals == npos) {
       if (anyScheme.empty()) anyScheme = entry;
-    } else if (Text::EqualsIgnoringAsciiCase(entry.substr(0, equals), scheme)) {
-      return std::string(entry.substr(equals + 1));
+      continue;
     }
+    const std::string_view name = entry.substr(0, equals);
+    const std::string_view proxy = entry.substr(equals + 1);
+    if (proxy.empty()) continue;
+    if (Text::EqualsIgnoringAsciiCase(name, scheme)) return std::string(proxy);
+    if (socks.empty() && Text::EqualsIgnoringAsciiCase(name, "socks")) socks = proxy;
   }
-  return std::string(anyScheme);
+  if (!anyScheme.empty()) return std::string(anyScheme);
+  if (socks.empty()) return {};
+  // The system's socks entry names a SOCKS version 4 server.
+  if (socks.find("://") != npos) return std::string(socks);
+  return "socks4://" + std::string(socks);
 }
 
 // libcurl's own bypass list has neither wildcards in the middle nor local names, so the

@@ -46,7 +46,9 @@ ProxyChoice ChooseProxy(const Address& address);
 
 // The proxy that a list of the system's settings, such as "a:1" or "http=a:1;https=b:2",
 // names for `scheme`: the entry for the scheme (its name in any case), else the first entry
-// without a scheme; empty when none serves. Entries are separated by ";" or blanks.
+// without a scheme, else the first "socks" entry as a SOCKS version 4 proxy
+// ("socks4://host:port"); empty when none serves. An entry with nothing after its "=" names
+// no proxy. Entries are separated by ";" or blanks.
 std::string ProxyForScheme(std::string_view list, std::string_view scheme);
 
 // Whether a bypass list of the system's settings sends a request to `host` (as an address

@@ -72,6 +72,22 @@ TEST_F(SystemProxyTest, TheSystemsProxyServesUnlessItsBypassListNamesTheHost) {
   }
 }
 
+// A socks entry is a SOCKS proxy: the request goes to it, never directly to the service. No
+// SOCKS server listens at its port, so the ping fails.
+TEST_F(SystemProxyTest, TheSocksEntryServesWhenNoOtherEntryNamesAProxy) {
+  const std::string socks = "127.0.0.1:" + std::to_string(ClosedLoopbackPort());
+  const std::string lists[] = {"socks=" + socks, "SOCKS=" + socks, "http=;socks=" + socks,
+                               "https=127.0.0.1:1;socks=" + socks};
+  for (const std::string& list : lists) {
+    SCOPED_TRACE(list);
+    system_.Set(true, list, "");
+    const RunResult result = Ping();
+    ExpectFailureAnswer(result.stdoutBytes, Containing({"failed"}));
+    ExpectEnded(result, 0);
+  }
+  EXPECT_EQ(service_.RequestCount(), 0u);
+}
+
 TEST_F(SystemProxyTest, EnvironmentVariablesComeFirst) {
   StandIn systemProxy;
   StandIn environmentProxy;

@@ -627,6 +627,7 @@ std::string Filler(const char* name, size_t bytes) {
 }
 
 const char kTwoLengths[] = "two Content-Length values that differ";
+const char kNotHttp1[] = "is not an HTTP/1.0 or HTTP/1.1 answer";
 const char kHeaderLimit[] = "has header lines over 65536 bytes";
 
 TEST(HttpClientHead, StatusLinesOnlyStartAnAnswer) {
@@ -661,10 +662,92 @@ TEST(HttpClientHead, StatusLinesOnlyStartAnAnswer) {
        {Raw("HTTP/1.1 103 Early Hints\r\nContent-Type: text/plain; charset=utf-16le\r\nLocation: "
             "/hint\r\n\r\nHTTP/1.1 302 Found\r\nContent-Length: 2\r\n\r\n{}")},
        Answers(302, "Found")},
+      {"a status code followed by more than a blank",
+       {Raw("HTTP/1.1 200x OK\r\nContent-Length: 2\r\n\r\n{}")},
+       Fails(typeid(ConnectionFailure), kNotHttp1)},
+      {"a status code of four digits",
+       {Raw("HTTP/1.1 2000 OK\r\nContent-Length: 2\r\n\r\n{}")},
+       Fails(typeid(ConnectionFailure), kNotHttp1)},
+      {"a status code of two digits",
+       {Raw("HTTP/1.1 20 OK\r\nContent-Length: 2\r\n\r\n{}")},
+       Fails(typeid(ConnectionFailure), kNotHttp1)},
+      {"a status code with a sign",
+       {Raw("HTTP/1.1 +20 OK\r\nContent-Length: 2\r\n\r\n{}")},
+       Fails(typeid(ConnectionFailure), kNotHttp1)},
+      {"an interim status code followed by more than a blank",
+       {Raw("HTTP/1.1 100x Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}")},
+       Fails(typeid(ConnectionFailure), kNotHttp1)},
+      {"a status code that ends the line",
+       {Raw("HTTP/1.1 201\r\nContent-Length: 2\r\n\r\n{}")},
+       Answers(201, "")},
       {"each hop has a budget of its own",
        {Redirect(307, "/b", {{"X-One", std::string(40'000, 'f')}}), StandInAnswer::Json("{}")},
        Answers(200, "OK", "application/json; charset=utf-8"),
        {"/a", "/b"}},
+  };
+  ExpectOutcomes(HttpClient(), cases);
+}
+
+// Without a transfer coding the length frames the body, so it must be digits alone, in every
+// element of a list; libcurl would read a number out of the start of any of these.
+TEST(HttpClientHead, LengthsAreDigitsAlone) {
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::vector<RawCase> cases = {
+      {"a sign",
+       {Raw(ok + "Content-Length: +2\r\n\r\n{}")},
+       Fails(typeid(ConnectionFailure), kNotHttp1)},
+      {"a letter after the digits",
+       {Raw(ok + "Content-Length: 2a\r\n\r\n{}")},
+       Fails(typeid(ConnectionFailure), kNotHttp1)},
+      {"a blank between digits",
+       {Raw(ok + "Content-Length:  2 0\r\n\r\n{}" + std::string(18, ' '))},
+       Fails(typeid(ConnectionFailure), kNotHttp1)},
+      {"an element of a list",
+       {Raw(ok + "Content-Length: 2a, 2a\r\n\r\n{}")},
+       Fails(typeid(ConnectionFailure), kNotHttp1)},
+      {"on a redirect",
+       {Raw("HTTP/1.1 307 Temporary Redirect\r\nLocation: /b\r\nContent-Length: 0x\r\n\r\n"),
+        StandInAnswer::Json("{}")},
+       Fails(typeid(ConnectionFailure), kNotHttp1)},
+      {"blanks around the digits",
+       {Raw(ok + "Content-Length: \t 2 \t\r\n\r\n{}")},
+       Answers(200, "OK")},
+      {"a list of one length", {Raw(ok + "Content-Length: 2,2 , 2\r\n\r\n{}")}, Answers(200, "OK")},
+      {"a transfer coding frames the body",
+       {Raw(Testing::ChunkedAnswer(ok + "Content-Length: +7\r\n", "{}", ""))},
+       Answers(200, "OK")},
+  };
+  ExpectOutcomes(HttpClient(), cases);
+}
+
+// A line of a head that starts with a blank or a tab continues the header line before it;
+// the fold reads as one blank.
+TEST(HttpClientHead, FoldedLinesContinueTheHeaderBefore) {
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::string utf16 = "Content-Length: 4\r\n\r\n{\0}\0"s;
+  const std::vector<RawCase> cases = {
+      {"Content-Type",
+       {Raw(ok + "Content-Type: text/plain\r\n ; charset=utf-16le\r\n" + utf16)},
+       Answers(200, "OK", "text/plain ; charset=utf-16le")},
+      {"Content-Type folded twice, with tabs",
+       {Raw(ok + "Content-Type: text/plain\r\n\t;\r\n \t charset=utf-16le \r\n" + utf16)},
+       Answers(200, "OK", "text/plain ; charset=utf-16le")},
+      {"Location",
+       {Raw("HTTP/1.1 307 Temporary Redirect\r\nLocation: /one\r\n /two\r\nContent-Length: "
+            "0\r\n\r\n"),
+        StandInAnswer::Json("{}")},
+       Answers(200, "OK", "application/json; charset=utf-8"),
+       {"/a", "/one%20/two"}},
+      {"Content-Length",
+       {Raw(ok + "Content-Length: 2\r\n 2\r\n\r\n{}")},
+       Fails(typeid(ConnectionFailure), kNotHttp1)},
+      {"another header between",
+       {Raw(ok + "Content-Type: text/plain\r\nX-Other: a\r\n ; charset=utf-16le\r\n" +
+            "Content-Length: 2\r\n\r\n{}")},
+       Answers(200, "OK", "text/plain")},
+      {"a folded header before",
+       {Raw(ok + "X-Other: a\r\n b\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\n{}")},
+       Answers(200, "OK", "text/plain")},
   };
   ExpectOutcomes(HttpClient(), cases);
 }

@@ -166,6 +166,16 @@ TEST(SystemProxyRules, ProxyListNamesTheProxyOfTheScheme) {
       {"ftp=f:1;;  http=h:1", "http", "h:1"},
       {"", "http", ""},
       {" ; ", "http", ""},
+      // An empty entry names no proxy; the socks entry serves when nothing else does.
+      {"http=", "http", ""},
+      {"http=;a:1", "http", "a:1"},
+      {"socks=s:3", "http", "socks4://s:3"},
+      {"SOCKS=s:3", "https", "socks4://s:3"},
+      {"http=;socks=s:3", "http", "socks4://s:3"},
+      {"http=h:1;socks=s:3", "https", "socks4://s:3"},
+      {"http=h:1;socks=s:3", "http", "h:1"},
+      {"socks=s:3;a:1", "https", "a:1"},
+      {"https=;socks=", "https", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.list) + " for " + c.scheme);
@@ -205,6 +215,14 @@ TEST(SystemProxyRules, BypassListMatchesHostsWithWildcardsAndLocalNames) {
       {"<local>", "[::1]", true},
       {"<local>", "[fe80::1]", false},
       {"<local>", "host.example", false},
+      {"<local>", "127.1.2.3", true},
+      {"<local>", "127", true},
+      {"<local>", "127.invalid", false},
+      {"<local>", "127.0.0.1.invalid", false},
+      {"<local>", "127.0.0.256", false},
+      {"<local>", "127.0.1", false},
+      {"<local>", "127.0.0.x1", false},
+      {"<local>", "128.0.0.1", false},
       {"::1", "[::1]", true},
       {"", "example.com", false},
   };
