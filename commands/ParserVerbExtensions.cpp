@@ -43,8 +43,9 @@ ParserVerbExtensions::Result ParserVerbExtensions::ParseVerbs(
     }
     const CommandType* matched = FindVerb(set, current.front());
     // The parser matches the verb again and reads the rest as its options.
-    if (matched == nullptr || matched->childVerbs == nullptr)
+    if (matched == nullptr || matched->childVerbs == nullptr) {
       return ParseWithParser(*parser, current, set);
+    }
     current = current.subspan(1);
     set = matched->childVerbs->Types();
   }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What the scripts that build, test and measure share; each sources this file from the top of
-# the source tree. It sets `jobs`, the cap on parallel jobs, and defines the stages of
-# test.sh and test-windows.sh: each shows one line while its output goes into a log under
-# build/logs.
+# the source tree. It sets `jobs`, the cap on parallel jobs, and `werror`, and defines the
+# stages of test.sh and test-windows.sh: each shows one line while its output goes into a log
+# under build/logs.
 
 # TOVRANE_JOBS caps the parallel jobs (default: the number of processors); exported so that
 # the scripts started from here keep to it.
@@ -12,6 +12,10 @@ if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 export TOVRANE_JOBS=$jobs
+
+# -DTOVRANE_WERROR for the builds: warnings are errors in CI.
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
 
 logs=build/logs
 started=$SECONDS

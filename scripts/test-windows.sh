@@ -12,8 +12,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
 build=build/windows
 
 # What the Linux build needs, and the cross-compilers, wine, and the tools that unpack Debian's

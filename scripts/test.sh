@@ -10,8 +10,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
 fuzz_seconds=${TOVRANE_FUZZ_SECONDS:-60}
 
 stage "packages" packages bash scripts/bootstrap.sh

@@ -55,8 +55,10 @@ PageBuffer ReadWholeFile(std::string_view path) {
   const std::optional<uint64_t> reportedSize = file.ReportedSize();
   if (reportedSize && *reportedSize > static_cast<uint64_t>(kMaxReadBytes)) RaiseTooLong(path);
 
-  // A file of known size is read straight into a buffer of that size.
-  if (!reportedSize) return ReadToEnd(file, path);
+  // A file reported empty may still hold bytes that are made as it is read (Linux's /proc
+  // files, also as wine shows them on Windows), so it is read to its end as one of unknown
+  // size is. A file of any other known size is read straight into a buffer of that size.
+  if (!reportedSize || *reportedSize == 0) return ReadToEnd(file, path);
   const size_t size = static_cast<size_t>(*reportedSize);
   PageBuffer bytes(size);
   char extra;

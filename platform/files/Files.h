@@ -22,7 +22,7 @@ std::optional<std::string> FullPath(std::string_view path);
 // Whether `path` names an existing file. False, never a failure, for an empty path, a
 // directory, a path whose full path ends in "/" or "\", a path that cannot be examined at
 // all, and on Windows a device (a reserved name such as CON or NUL in any folder and with any
-// extension, or a "\\.\" path).
+// extension, or a "\\?\" or "\\.\" path that leads to no drive, share or volume).
 bool FileExists(std::string_view path);
 
 // The whole file named by the full path of `path` as UTF-8 text: decoded by its byte-order

@@ -93,9 +93,8 @@ void ShareWithReadersOnly(int fd, std::string_view path) {
 
 // Whether the file system reports the file's real size. Linux's process and kernel-object file
 // systems (/proc, /sys) report 0 or a page size for files whose bytes are made as they are
-// read, and any other file reported empty may be made the same way.
-bool SizeIsReported(int fd, const struct stat& status) {
-  if (status.st_size == 0) return false;
+// read.
+bool SizeIsReported(int fd) {
 #if defined(__linux__)
   struct statfs system;
   if (::fstatfs(fd, &system) == 0 &&
@@ -141,7 +140,7 @@ OpenFile::OpenFile(std::string_view path) : path_(path) {
     if (::fstat(fd, &status) != 0) RaiseSystemFailure(path, errno);
     if (S_ISDIR(status.st_mode)) RaiseSystemFailure(path, EISDIR);
     if (!S_ISREG(status.st_mode)) RaiseAccessFailure(path, "not a regular file");
-    if (SizeIsReported(fd, status)) reportedSize_ = static_cast<uint64_t>(status.st_size);
+    if (SizeIsReported(fd)) reportedSize_ = static_cast<uint64_t>(status.st_size);
     ShareWithReadersOnly(fd, path);
   } catch (...) {
     ::close(fd);

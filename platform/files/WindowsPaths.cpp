@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/core/Ascii.h"
+
 namespace TovraneConnector::Platform::Files {
 
 namespace {
@@ -10,14 +12,12 @@ namespace {
 constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
 constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
 
-bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+using Ascii::EqualsIgnoringCase;
+using Ascii::StartsWithIgnoringCase;
 
-wchar_t AsciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; }
-
-bool EqualsIgnoringAsciiCase(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](wchar_t x, wchar_t y) { return AsciiUpper(x) == AsciiUpper(y); });
+// Whether `path` starts with a drive: a letter, ":" and "\".
+bool IsDrivePath(std::wstring_view path) {
+  return path.size() >= 3 && Ascii::IsAlpha(path[0]) && path[1] == L':' && path[2] == L'\\';
 }
 
 // COM and LPT take the digits 1 to 9 and the superscripts 1, 2 and 3.
@@ -29,16 +29,11 @@ bool IsReservedName(std::wstring_view name) {
   static constexpr std::array<std::wstring_view, 6> kNames = {L"CON", L"PRN",    L"AUX",
                                                               L"NUL", L"CONIN$", L"CONOUT$"};
   for (const std::wstring_view reserved : kNames) {
-    if (EqualsIgnoringAsciiCase(name, reserved)) return true;
+    if (EqualsIgnoringCase(name, reserved)) return true;
   }
   if (name.size() != 4 || !IsPortDigit(name[3])) return false;
   const std::wstring_view stem = name.substr(0, 3);
-  return EqualsIgnoringAsciiCase(stem, L"COM") || EqualsIgnoringAsciiCase(stem, L"LPT");
-}
-
-bool StartsWithIgnoringAsciiCase(std::wstring_view text, std::wstring_view prefix) {
-  return text.size() >= prefix.size() &&
-         EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+  return EqualsIgnoringCase(stem, L"COM") || EqualsIgnoringCase(stem, L"LPT");
 }
 
 // Whether what follows a "\\?\" or "\\.\" prefix is a path in a file system: one on a drive
@@ -47,12 +42,8 @@ bool StartsWithIgnoringAsciiCase(std::wstring_view text, std::wstring_view prefi
 // file may be named COM1 there. Anything else names a device itself: "CON", "C:" (the volume),
 // "pipe\name", "GLOBALROOT\...".
 bool NamesFileSystemPath(std::wstring_view rest) {
-  if (rest.size() >= 3 && IsAsciiLetter(rest[0]) && rest[1] == L':' && rest[2] == L'\\') {
-    return true;
-  }
-  if (StartsWithIgnoringAsciiCase(rest, L"UNC\\")) return true;
-  return StartsWithIgnoringAsciiCase(rest, L"Volume{") &&
-         rest.find(L"}\\") != std::wstring_view::npos;
+  if (IsDrivePath(rest) || StartsWithIgnoringCase(rest, L"UNC\\")) return true;
+  return StartsWithIgnoringCase(rest, L"Volume{") && rest.find(L"}\\") != std::wstring_view::npos;
 }
 
 }  // namespace
@@ -67,10 +58,7 @@ std::wstring SystemPath(std::wstring_view fullPath) {
   if (fullPath.starts_with(kLongPrefix) || fullPath.starts_with(kDevicePrefix)) {
     return std::wstring(fullPath);
   }
-  if (fullPath.size() >= 3 && IsAsciiLetter(fullPath[0]) && fullPath[1] == L':' &&
-      fullPath[2] == L'\\') {
-    return std::wstring(kLongPrefix).append(fullPath);
-  }
+  if (IsDrivePath(fullPath)) return std::wstring(kLongPrefix).append(fullPath);
   // "\\server\share...": the share keeps its name, without the leading "\\".
   if (fullPath.size() > 2 && fullPath.starts_with(L"\\\\") && fullPath[2] != L'\\') {
     return std::wstring(kLongPrefix).append(L"UNC\\").append(fullPath.substr(2));

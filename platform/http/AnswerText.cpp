@@ -1,5 +1,6 @@
 #include "platform/http/AnswerText.h"
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Utf.h"
 #include "platform/text/Charset.h"
 #include "platform/text/Text.h"
@@ -22,7 +23,7 @@ std::optional<std::string> CharsetOf(std::string_view contentType) {
       if (contentType[i] == '"') quoted = !quoted;
       ++i;
     }
-    if (!Text::EqualsIgnoringAsciiCase(name, "charset")) continue;
+    if (!Ascii::EqualsIgnoringCase(name, "charset")) continue;
     std::string_view value = Text::Trim(contentType.substr(valueStart, i - valueStart));
     if (value.size() > 2 && value.front() == '"' && value.back() == '"') {
       value = value.substr(1, value.size() - 2);

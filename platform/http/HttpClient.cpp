@@ -33,18 +33,13 @@ std::string ReasonPhrase(std::string_view statusLine) {
   return std::string(statusLine.substr(second + 1));
 }
 
-// Whether `text` is one or more decimal digits and nothing else.
-bool IsDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), Ascii::IsDigit);
-}
-
 // Whether a status line is one of HTTP/1.0 or HTTP/1.1 (the version is case-sensitive) with a
 // status code of three digits, followed by a blank or the line's end. libcurl reads a code
 // out of the start of "200x" and would take such a line.
 bool IsHttp1StatusLine(std::string_view line) {
   if (!line.starts_with("HTTP/1.0 ") && !line.starts_with("HTTP/1.1 ")) return false;
   const std::string_view rest = line.substr(9);
-  return rest.size() >= 3 && IsDigits(rest.substr(0, 3)) &&
+  return rest.size() >= 3 && Ascii::IsDigits(rest.substr(0, 3)) &&
          (rest.size() == 3 || rest[3] == ' ' || rest[3] == '\r' || rest[3] == '\n');
 }
 
@@ -68,7 +63,7 @@ bool IsEmptyLine(std::string_view line) {
 // The value of a Content-Length header as a number of bytes; nullopt when it is not digits
 // alone or does not fit.
 std::optional<uint64_t> DeclaredLength(std::string_view value) {
-  if (value.size() > 19 || !IsDigits(value)) return std::nullopt;
+  if (value.size() > 19 || !Ascii::IsDigits(value)) return std::nullopt;
   uint64_t length = 0;
   for (const char c : value) length = length * 10 + static_cast<uint64_t>(c - '0');
   return length;
@@ -84,10 +79,10 @@ enum class Head { AwaitingStatusLine, InHead, Ended };
 enum class Field { None, ContentType, Location, ContentLength, TransferEncoding, Other };
 
 Field FieldNamed(std::string_view name) {
-  if (Text::EqualsIgnoringAsciiCase(name, "Content-Type")) return Field::ContentType;
-  if (Text::EqualsIgnoringAsciiCase(name, "Location")) return Field::Location;
-  if (Text::EqualsIgnoringAsciiCase(name, "Content-Length")) return Field::ContentLength;
-  if (Text::EqualsIgnoringAsciiCase(name, "Transfer-Encoding")) return Field::TransferEncoding;
+  if (Ascii::EqualsIgnoringCase(name, "Content-Type")) return Field::ContentType;
+  if (Ascii::EqualsIgnoringCase(name, "Location")) return Field::Location;
+  if (Ascii::EqualsIgnoringCase(name, "Content-Length")) return Field::ContentLength;
+  if (Ascii::EqualsIgnoringCase(name, "Transfer-Encoding")) return Field::TransferEncoding;
   return Field::Other;
 }
 
@@ -218,7 +213,8 @@ struct Exchange {
   // Ends the head of the answer. Without a transfer coding its length frames the body, and a
   // length that is not digits alone leaves the body's end unknown (RFC 7230 3.3.3).
   Stop EndHead() {
-    if (!transferEncoded && contentLength && !IsDigits(*contentLength)) return Stop::NotHttp1;
+    if (!transferEncoded && contentLength && !Ascii::IsDigits(*contentLength))
+      return Stop::NotHttp1;
     ReserveDeclaredBody();
     return Stop::None;
   }

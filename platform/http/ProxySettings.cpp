@@ -1,5 +1,6 @@
 #include "platform/http/ProxySettings.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -22,13 +23,8 @@ constexpr Problem kControl{Problem::Invalid, "it holds a control character"};
 constexpr Problem kControlInCredentials{
     Problem::Invalid, "its user name or password holds a control character (%00 to %1F)"};
 
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
-
 bool HoldsControl(std::string_view text) {
-  for (const char c : text) {
-    if (IsControl(c)) return true;
-  }
-  return false;
+  return std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 bool IsProxyScheme(std::string_view scheme) {
@@ -97,7 +93,7 @@ bool MatchesPattern(std::string_view host, std::string_view pattern) {
 // Whether `host` names the local machine: localhost, ::1 or an IPv4 address in 127.0.0.0/8 (a
 // name such as "127.example" is not one).
 bool IsLoopback(std::string_view host) {
-  return Text::EqualsIgnoringAsciiCase(host, "localhost") || host == "::1" ||
+  return Ascii::EqualsIgnoringCase(host, "localhost") || host == "::1" ||
          (host.starts_with("127.") && AddressParts::IsIpv4(host));
 }
 
@@ -170,8 +166,8 @@ std::string ProxyForScheme(std::string_view list, std::string_view scheme) {
     const std::string_view name = entry.substr(0, equals);
     const std::string_view proxy = entry.substr(equals + 1);
     if (proxy.empty()) continue;
-    if (Text::EqualsIgnoringAsciiCase(name, scheme)) return std::string(proxy);
-    if (socks.empty() && Text::EqualsIgnoringAsciiCase(name, "socks")) socks = proxy;
+    if (Ascii::EqualsIgnoringCase(name, scheme)) return std::string(proxy);
+    if (socks.empty() && Ascii::EqualsIgnoringCase(name, "socks")) socks = proxy;
   }
   if (!anyScheme.empty()) return std::string(anyScheme);
   if (socks.empty()) return {};
@@ -185,7 +181,7 @@ std::string ProxyForScheme(std::string_view list, std::string_view scheme) {
 bool Bypassed(std::string_view bypassList, std::string_view host) {
   if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
   for (const std::string_view entry : Entries(bypassList)) {
-    if (Text::EqualsIgnoringAsciiCase(entry, "<local>")) {
+    if (Ascii::EqualsIgnoringCase(entry, "<local>")) {
       if (IsLoopback(host) || host.find_first_of(".:") == npos) return true;
     } else if (MatchesPattern(host, entry)) {
       return true;

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Failure.h"
 #include "platform/core/Utf.h"
 #include "platform/text/Icu.h"
-#include "platform/text/Text.h"
 
 namespace TovraneConnector::Platform::Charset {
 
@@ -57,7 +57,7 @@ constexpr std::array<NativeName, 21> kNativeNames = {{
 
 std::optional<Native> FindNative(std::string_view charsetName) {
   for (const NativeName& entry : kNativeNames) {
-    if (Text::EqualsIgnoringAsciiCase(entry.name, charsetName)) {
+    if (Ascii::EqualsIgnoringCase(entry.name, charsetName)) {
       return entry.charset;
     }
   }

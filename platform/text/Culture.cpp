@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Failure.h"
 #include "platform/text/Icu.h"
 
@@ -136,8 +137,6 @@ bool CollationStartsWith(std::string_view text, std::string_view prefix) {
 
 bool IsPrintableAscii(char c) { return c >= 0x20 && c <= 0x7E; }
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // The answer for a one-character printable ASCII prefix where it is fixed in every culture,
 // or nothing where the collator must decide. Printable ASCII characters are never ignorable
 // and no two of them are equal at the default strength; what can still change the answer is
@@ -159,7 +158,7 @@ std::optional<bool> AsciiStartsWith(std::string_view text, std::string_view pref
   if (text.size() == 1) {
     return true;
   }
-  if (IsAsciiLetter(text[0]) || static_cast<unsigned char>(text[1]) >= 0x80) {
+  if (Ascii::IsAlpha(text[0]) || static_cast<unsigned char>(text[1]) >= 0x80) {
     return std::nullopt;
   }
   return true;

@@ -1,9 +1,6 @@
 #include "platform/text/Text.h"
 
-#include <algorithm>
 #include <array>
-
-#include "platform/core/Ascii.h"
 
 namespace TovraneConnector::Platform::Text {
 
@@ -47,10 +44,5 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool IsWhiteSpaceOnly(std::string_view text) { return Trim(text).empty(); }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return Ascii::ToLower(x) == Ascii::ToLower(y); });
-}
 
 }  // namespace TovraneConnector::Platform::Text

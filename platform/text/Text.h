@@ -15,8 +15,4 @@ std::string_view Trim(std::string_view text);
 // Whether `text` is empty or holds white space only.
 bool IsWhiteSpaceOnly(std::string_view text);
 
-// Whether `a` and `b` are equal when ASCII letters are compared without regard to case (how
-// HTTP compares header and parameter names, and IANA character set names compare).
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
-
 }  // namespace TovraneConnector::Platform::Text

@@ -91,9 +91,7 @@ OpenFile::OpenFile(std::string_view path) : path_(path) {
     if (::GetFileType(opened) != FILE_TYPE_DISK) RaiseAccessFailure(path, "not a regular file");
     LARGE_INTEGER size;
     if (!::GetFileSizeEx(opened, &size)) RaiseSystemFailure(path, ::GetLastError());
-    // A file reported empty may still hold bytes that are made as it is read (Linux's /proc
-    // files as wine shows them): it is read to its end.
-    if (size.QuadPart != 0) reportedSize_ = static_cast<uint64_t>(size.QuadPart);
+    reportedSize_ = static_cast<uint64_t>(size.QuadPart);
   } catch (...) {
     ::CloseHandle(opened);
     throw;

@@ -43,6 +43,29 @@ TEST(Ascii, ToLowerLowersOnlyTheAsciiCapitals) {
   }
 }
 
+TEST(Ascii, CaseIsIgnoredForAsciiLettersAloneInNarrowAndWideText) {
+  EXPECT_TRUE(EqualsIgnoringCase("Content-Type", "content-TYPE"));
+  EXPECT_TRUE(EqualsIgnoringCase("", ""));
+  EXPECT_FALSE(EqualsIgnoringCase("charset", "charse"));
+  EXPECT_FALSE(EqualsIgnoringCase("@", "`"));                // 0x40 and 0x60 are no letters
+  EXPECT_FALSE(EqualsIgnoringCase("\xC3\x89", "\xC3\xA9"));  // É and é in UTF-8
+  EXPECT_TRUE(EqualsIgnoringCase(std::wstring_view(L"con"), L"CON"));
+  EXPECT_FALSE(EqualsIgnoringCase(std::wstring_view(L"\u00C9"), L"\u00E9"));
+  EXPECT_TRUE(StartsWithIgnoringCase(std::wstring_view(L"unc\\server"), L"UNC\\"));
+  EXPECT_FALSE(StartsWithIgnoringCase(std::wstring_view(L"UN"), L"UNC"));
+}
+
+TEST(Ascii, IsDigitsHoldsForOneOrMoreDigitsAlone) {
+  const std::pair<const char*, bool> cases[] = {
+      {"0", true},   {"0123456789", true}, {"", false},   {"+1", false},
+      {"1a", false}, {" 1", false},        {"1 ", false}, {"\xD9\xA1", false},  // Arabic-Indic one
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(IsDigits(text), expected);
+  }
+}
+
 TEST(Ascii, AppendHexWritesTheLowDigitsMostSignificantFirst) {
   struct Case {
     uint32_t value;
